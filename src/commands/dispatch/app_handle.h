@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <utility>
+
+#include "commands/dispatch/app_config.h"
+#include "commands/models/app_state.h"
+#include "commands/models/json_writer.h"
+
+namespace emberkeep {
+
+/// What the desktop shell does for commands. Every operation may be called from any thread.
+class ShellServices {
+ public:
+  virtual ~ShellServices() = default;
+
+  [[nodiscard]] virtual const AppConfig& config() const = 0;
+  virtual void emit(std::string_view event, std::string_view payload_json) = 0;
+  virtual void request_exit(int code) = 0;
+};
+
+/// A command's or a thread's way to the shared state and to the shell. It is cheap to copy and a copy stays
+/// valid for as long as it is kept, so a thread that outlives its command takes one by value.
+class AppHandle {
+ public:
+  AppHandle(std::shared_ptr<AppState> state, std::shared_ptr<ShellServices> shell)
+      : state_(std::move(state)), shell_(std::move(shell)) {}
+
+  [[nodiscard]] AppState& state() const { return *state_; }
+  [[nodiscard]] const AppConfig& config() const { return shell_->config(); }
+
+  /// Sends an event to every open page, with `payload` as compact JSON. Never waits for a page, never fails.
+  void emit(std::string_view event, const auto& payload) const {
+    shell_->emit(event, to_compact_json(payload));
+  }
+
+  /// Ends the process with `code` once the main thread is free. Returns at once.
+  void exit(int code) const { shell_->request_exit(code); }
+
+ private:
+  std::shared_ptr<AppState> state_;
+  std::shared_ptr<ShellServices> shell_;
+};
+
+}  // namespace emberkeep
