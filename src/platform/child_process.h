@@ -1,0 +1,38 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string_view>
+
+#include "platform/result.h"
+
+namespace emberkeep {
+
+/// A started program together with everything it starts in turn: its process group.
+/// Every operation may be called from any thread. Destroying it closes its handles and stops nothing.
+class ChildProcess {
+ public:
+  virtual ~ChildProcess() = default;
+
+  /// Whether the program's standard input is a pipe that `write_input` can write to.
+  [[nodiscard]] virtual bool has_input() const = 0;
+
+  /// Writes every byte to standard input; writes of different threads never interleave. Fails when there is
+  /// no such pipe, when the program has closed it, and when it is full and the program no longer reads it.
+  [[nodiscard]] virtual Result<> write_input(std::string_view bytes) = 0;
+
+  /// Waits at most `limit` for the whole group to end. Gives the program's exit code (128 plus the number
+  /// of the signal that ended it) from then on, and none while any process of the group is still alive.
+  [[nodiscard]] virtual Result<std::optional<int>> wait_for(std::chrono::milliseconds limit) = 0;
+
+  /// `wait_for` without waiting.
+  [[nodiscard]] Result<std::optional<int>> try_wait() { return wait_for(std::chrono::milliseconds::zero()); }
+
+  /// Asks every process of the group to end, which each may ignore. Does nothing once the group has ended.
+  [[nodiscard]] virtual Result<> terminate() = 0;
+
+  /// Ends every process of the group by force, without waiting. Does nothing once the group has ended.
+  [[nodiscard]] virtual Result<> kill() = 0;
+};
+
+}  // namespace emberkeep
