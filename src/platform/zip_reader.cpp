@@ -1,0 +1,87 @@
+#include "platform/zip_reader.h"
+
+#include <zip.h>
+
+namespace emberkeep {
+namespace {
+
+/// Holds the failure that a libzip call reports.
+class ZipError {
+ public:
+  explicit ZipError(int code = ZIP_ER_OK) { zip_error_init_with_code(&error_, code); }
+  ZipError(const ZipError&) = delete;
+  ZipError& operator=(const ZipError&) = delete;
+  ~ZipError() { zip_error_fini(&error_); }
+
+  zip_error_t* get() { return &error_; }
+  std::string text() { return zip_error_strerror(&error_); }
+
+ private:
+  zip_error_t error_;
+};
+
+}  // namespace
+
+void ZipEntry::Close::operator()(zip_file* file) const {
+  zip_fclose(file);
+}
+
+Result<std::size_t> ZipEntry::read(std::span<char> buffer) {
+  const zip_int64_t count = zip_fread(file_.get(), buffer.data(), buffer.size());
+  if (count < 0) return fail(zip_file_strerror(file_.get()));
+  // libzip compares the sizes only at the end, which an entry that lies about its size reaches very late.
+  bytes_read_ += count;
+  if (bytes_read_ > size_) return fail(ZipError(ZIP_ER_INCONS).text());
+  return count;
+}
+
+void ZipReader::Close::operator()(zip* archive) const {
+  zip_discard(archive);
+}
+
+Result<ZipReader> ZipReader::open_file(const std::filesystem::path& path) {
+  ZipError error;
+  zip_source* source = zip_source_file_create(path.c_str(), 0, -1, error.get());
+  if (!source) return fail(error.text());
+  return open_source(source);
+}
+
+Result<ZipReader> ZipReader::open_bytes(std::string_view bytes) {
+  ZipError error;
+  zip_source* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, error.get());
+  if (!source) return fail(error.text());
+  return open_source(source);
+}
+
+Result<ZipReader> ZipReader::open_source(zip_source* source) {
+  ZipError error;
+  ZipReader reader;
+  reader.archive_.reset(zip_open_from_source(source, ZIP_RDONLY, error.get()));
+  if (!reader.archive_) {
+    zip_source_free(source);
+    return fail(error.text());
+  }
+  auto records = read_zip_directory(source);
+  if (!records) return fail(ZipError(ZIP_ER_NOZIP).text());
+  if (std::ssize(*records) != zip_get_num_entries(reader.archive_.get(), 0)) {
+    return fail(ZipError(ZIP_ER_INCONS).text());
+  }
+  reader.source_ = source;
+  reader.records_ = *std::move(records);
+  return reader;
+}
+
+Result<ZipEntry> ZipReader::open_entry(std::size_t index) {
+  zip_stat_t stat;
+  if (zip_stat_index(archive_.get(), index, 0, &stat) != 0) return fail(zip_strerror(archive_.get()));
+  if (!has_local_header(source_, records_[index])) return fail("Invalid local file header");
+
+  ZipEntry entry;
+  entry.file_.reset(zip_fopen_index(archive_.get(), index, 0));
+  if (!entry.file_) return fail(zip_strerror(archive_.get()));
+  entry.name_ = records_[index].name;
+  entry.size_ = stat.size;
+  return entry;
+}
+
+}  // namespace emberkeep
