@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace emberkeep {
@@ -23,5 +24,8 @@ struct ServiceSettings {
 
 /// The root of the project's web site (EMBERKEEP_SITE), always ending with one "/".
 [[nodiscard]] std::string project_site();
+
+/// The PEM file of further certificate authorities to trust (EMBERKEEP_CA_FILE), if there is one.
+[[nodiscard]] std::optional<std::string> extra_ca_file();
 
 }  // namespace emberkeep
