@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "commands/models/json_writer.h"
+#include "platform/files.h"
+#include "platform/result.h"
+
+namespace emberkeep {
+
+/// Replaces `target` with `bytes` by way of the file "<target>.tmp", so that it holds the old or the new
+/// content whole whenever the process or the machine stops. A failure leaves the old content. The folder must
+/// exist. Safe to call from several threads.
+[[nodiscard]] Result<> write_file_atomic(const Path& target, std::string_view bytes);
+
+/// `write_file_atomic` of `value` in the pretty JSON form.
+[[nodiscard]] Result<> write_json_atomic(const Path& target, const auto& value) {
+  return write_file_atomic(target, to_pretty_json(value));
+}
+
+/// The text of `target`. When it is missing but an interrupted write left "<target>.previous", that copy is
+/// first put back. None only when neither exists.
+[[nodiscard]] Result<std::optional<std::string>> read_or_restore_text(const Path& target);
+
+}  // namespace emberkeep

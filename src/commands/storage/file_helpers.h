@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/files.h"
+#include "platform/result.h"
+
+namespace emberkeep {
+
+/// The whole file; fails when it cannot be read or is not valid UTF-8.
+[[nodiscard]] Result<std::string> read_text_file(const Path& path);
+
+/// Like `read_text_file`, but none when there is no such file.
+[[nodiscard]] Result<std::optional<std::string>> read_text_file_if_present(const Path& path);
+
+/// The size of a file or of a whole tree; whatever cannot be read counts as 0.
+/// Links are followed, except one that leads back to a folder being measured.
+[[nodiscard]] uint64_t path_size_bytes(const Path& path);
+
+/// Merges the folder `source` into `destination`, stopping at the first failure; does nothing when `source`
+/// is missing. Links are followed, except one that leads back to a folder being copied or to the destination.
+[[nodiscard]] Result<> copy_dir_recursive(const Path& source, const Path& destination);
+
+/// Copies `source` into `folder` (created when missing) as "<file stamp>-<its name>" and gives the copy's
+/// path. Never replaces an earlier copy: a taken name gets "_2", "_3"... before its extension.
+[[nodiscard]] Result<Path> make_stamped_copy(const Path& source, const Path& folder);
+
+/// `make_stamped_copy` of a file of the server folder into `backups/<subfolder>`; none when the file is
+/// absent.
+[[nodiscard]] Result<std::optional<Path>> backup_server_file(const Path& server_folder,
+                                                             std::string_view file_name,
+                                                             std::string_view subfolder);
+
+}  // namespace emberkeep

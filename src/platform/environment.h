@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/result.h"
+
+namespace emberkeep {
+
+/// The variable's value, which may be empty; none when it is not set.
+[[nodiscard]] std::optional<std::string> environment_variable(const std::string& name);
+
+/// The full path of the running executable.
+[[nodiscard]] Result<Path> executable_path();
+
+/// None when the process's working directory cannot be determined.
+[[nodiscard]] std::optional<Path> working_directory();
+
+}  // namespace emberkeep

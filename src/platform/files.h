@@ -1,0 +1,61 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/result.h"
+
+// File operations that never throw. Each failure is the operating system's text (see `os_error_text`).
+namespace emberkeep {
+
+using Path = std::filesystem::path;
+
+/// These follow links, and answer false whenever the path cannot be examined.
+[[nodiscard]] bool path_exists(const Path& path);
+[[nodiscard]] bool is_file(const Path& path);
+[[nodiscard]] bool is_folder(const Path& path);
+
+/// None when the path cannot be examined.
+[[nodiscard]] std::optional<uint64_t> file_size_bytes(const Path& path);
+[[nodiscard]] std::optional<std::chrono::system_clock::time_point> modified_time(const Path& path);
+
+/// The absolute path of something that exists, with every link, "." and ".." resolved.
+[[nodiscard]] Result<Path> canonical_path(const Path& path);
+
+/// The paths of a folder's entries, in the order in which the system lists them.
+[[nodiscard]] Result<std::vector<Path>> list_folder(const Path& folder);
+
+/// Every byte of the file.
+[[nodiscard]] Result<std::string> read_file(const Path& path);
+
+/// Like `read_file`, but none when there is no such file. Every other failure is an error.
+[[nodiscard]] Result<std::optional<std::string>> read_file_if_present(const Path& path);
+
+/// Creates or empties the file and writes `bytes` in place.
+[[nodiscard]] Result<> write_file(const Path& path, std::string_view bytes);
+
+/// Waits until a file's content, or a folder's list of names, is on the disk.
+[[nodiscard]] Result<> sync_to_disk(const Path& path);
+
+/// Creates the folder and its missing parents; an existing folder is no error.
+[[nodiscard]] Result<> create_folders(const Path& folder);
+
+/// Moves `from` to `to` in one step, replacing a file there.
+[[nodiscard]] Result<> rename_path(const Path& from, const Path& to);
+
+/// Copies a file's content and permissions, replacing a file at `to`.
+[[nodiscard]] Result<> copy_file_over(const Path& from, const Path& to);
+
+/// Copies a file unless something exists at `to`; answers whether it did. A failure leaves no partial copy.
+[[nodiscard]] Result<bool> copy_file_if_new(const Path& from, const Path& to);
+
+/// Deletes a file, or a folder with all it holds (links are not followed). A missing one is no error.
+[[nodiscard]] Result<> remove_file(const Path& path);
+[[nodiscard]] Result<> remove_tree(const Path& path);
+
+}  // namespace emberkeep
