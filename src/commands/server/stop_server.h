@@ -1,0 +1,33 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "commands/dispatch/app_handle.h"
+#include "commands/models/server_instance.h"
+#include "platform/result.h"
+
+// The ways to stop a server. Each blocks its caller, and a server stays in the running-server table until
+// every process of it has ended.
+namespace emberkeep {
+
+/// Sends "stop", ends the server by force after 8 seconds, and gives its entry, stored as "stopped" (also
+/// when it was not running). Fails, leaving it running, when not even force ends it.
+[[nodiscard]] Result<ServerInstance> stop_server(const AppHandle& app, const std::string& server_id);
+
+/// `stop_server`, then `start_server`.
+[[nodiscard]] Result<ServerInstance> restart_server(const AppHandle& app, const std::string& server_id);
+
+/// Stops every running server, one after another, giving each 10 seconds. Fails, after trying all, when one
+/// survives even force.
+[[nodiscard]] Result<> stop_all_running_servers(const AppHandle& app);
+
+/// Stops every running server and then ends the application with code 0, whether or not all could be ended.
+void exit_app(const AppHandle& app);
+
+/// Saves the world, sends "stop" and waits. Never uses force: after `timeout` it fails and the server runs
+/// on.
+[[nodiscard]] Result<ServerInstance> stop_server_gracefully(const AppHandle& app, const std::string& server_id,
+                                                            std::chrono::seconds timeout);
+
+}  // namespace emberkeep

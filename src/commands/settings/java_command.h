@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands/models/runtime_config.h"
+#include "platform/launch.h"
+
+namespace emberkeep {
+
+/// The chosen Java, trimmed; "java" when none is chosen.
+[[nodiscard]] std::string java_program(const RuntimeConfig& config);
+
+/// Splits options at white space outside double quotes, dropping the quotes and every empty piece.
+[[nodiscard]] std::vector<std::string> split_extra_args(std::string_view text);
+
+/// The memory and encoding options that come before the user's own.
+[[nodiscard]] std::vector<std::string> standard_jvm_options(const RuntimeConfig& config);
+
+/// The launch that runs the server's jar directly.
+[[nodiscard]] Launch build_java_command(const RuntimeConfig& config);
+
+}  // namespace emberkeep
