@@ -1,0 +1,5 @@
+import { JavaPage } from "../pages/java/JavaPage";
+
+export function AppRoot() {
+  return <JavaPage />;
+}
