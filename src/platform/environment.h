@@ -14,7 +14,7 @@ namespace emberkeep {
 /// The full path of the running executable.
 [[nodiscard]] Result<Path> executable_path();
 
-/// None when the process's working directory cannot be determined.
-[[nodiscard]] std::optional<Path> working_directory();
+/// The full path of the working directory.
+[[nodiscard]] Result<Path> working_directory();
 
 }  // namespace emberkeep

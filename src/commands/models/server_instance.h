@@ -3,8 +3,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "commands/models/record.h"
+#include "platform/result.h"
 
 namespace emberkeep {
 
@@ -30,5 +33,8 @@ struct ServerInstance {
   EK_RECORD(ServerInstance, id, name, path, minecraft_version, core, core_display_name, ram_mb, port, status,
             java_path, created_at, last_started_at, auto_update, update_notifications);
 };
+
+/// Reads the text of a registry file. One bad entry fails the whole list.
+[[nodiscard]] Result<std::vector<ServerInstance>> deserialize_server_list(std::string_view text);
 
 }  // namespace emberkeep

@@ -15,7 +15,10 @@ namespace emberkeep {
 /// exist. Safe to call from several threads.
 [[nodiscard]] Result<> write_file_atomic(const Path& target, std::string_view bytes);
 
-/// `write_file_atomic` of `value` in the pretty JSON form.
+/// The same by way of another `temporary` file in the target's folder.
+[[nodiscard]] Result<> write_file_atomic(const Path& target, std::string_view bytes, const Path& temporary);
+
+/// `write_file_atomic` of `value` in the pretty JSON form. A stale "<target>.previous" is deleted afterwards.
 [[nodiscard]] Result<> write_json_atomic(const Path& target, const auto& value) {
   return write_file_atomic(target, to_pretty_json(value));
 }

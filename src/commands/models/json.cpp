@@ -1,0 +1,150 @@
+#include "commands/models/json.h"
+
+#include <unordered_map>
+
+#include "commands/models/json_position.h"
+
+namespace emberkeep {
+namespace {
+
+constexpr size_t k_max_depth = 128;
+constexpr size_t k_min_packed_bytes = 1024;
+
+enum class Purpose { Looking, Reading };
+
+/// An array or object whose closing bracket has not come yet.
+struct OpenContainer {
+  bool packs_bytes = false;
+  /// The elements so far while `packs_bytes` holds; afterwards they are in `values`.
+  std::vector<uint8_t> bytes;
+  Json::array_t values;
+  std::vector<std::string> keys;
+
+  void stop_packing() {
+    if (std::exchange(packs_bytes, false)) values.assign(bytes.begin(), bytes.end());
+  }
+};
+
+/// The library's message without its exception id, its position and its echo of the input.
+std::string plain_message(std::string_view message) {
+  message = message.substr(0, message.find("; last read:"));
+  const size_t colon = message.find(": ");
+  return std::string(message.substr((colon == std::string_view::npos ? message.find("] ") : colon) + 2));
+}
+
+/// Builds a value from the events of the library's parser. The library's own builder drops repeated keys,
+/// spends 16 bytes on a byte value, and copies an object's members whenever the object grows.
+class ValueBuilder final : public Json::json_sax_t {
+ public:
+  ValueBuilder(std::string_view text, Purpose purpose) : text_(text), purpose_(purpose) {}
+
+  [[nodiscard]] Result<Json> take_result() { return std::move(result_); }
+
+  bool null() override { return add(nullptr); }
+  bool boolean(bool value) override { return add(value); }
+  bool number_integer(int64_t value) override { return add(value); }
+  bool number_float(double value, const std::string&) override { return add(value); }
+  bool string(std::string& value) override { return add(std::move(value)); }
+  bool binary(Json::binary_t&) override { return false; }
+
+  bool number_unsigned(uint64_t value) override {
+    if (open_.empty() || !open_.back().packs_bytes || value > UINT8_MAX) return add(value);
+    open_.back().bytes.push_back(static_cast<uint8_t>(value));
+    return true;
+  }
+
+  bool start_array(size_t) override { return open({.packs_bytes = purpose_ == Purpose::Reading}); }
+
+  bool end_array() override {
+    OpenContainer array = close();
+    if (array.packs_bytes && array.bytes.size() >= k_min_packed_bytes) {
+      return add(Json::binary(std::move(array.bytes)));
+    }
+    array.stop_packing();
+    return add(std::move(array.values));
+  }
+
+  bool start_object(size_t) override { return open({}); }
+
+  bool key(std::string& key) override {
+    open_.back().keys.push_back(std::move(key));
+    return true;
+  }
+
+  bool end_object() override {
+    OpenContainer object = close();
+    Json::object_t members;
+    members.reserve(object.keys.size());
+    std::unordered_map<std::string_view, Json*> seen;
+    for (size_t index = 0; index < object.keys.size(); ++index) {
+      const std::string& key = object.keys[index];
+      Json*& member = seen[key];
+      if (member == nullptr || purpose_ == Purpose::Reading)
+        member = &members.emplace_back(key, nullptr).second;
+      *member = std::move(object.values[index]);
+    }
+    return add(std::move(members));
+  }
+
+  bool parse_error(size_t bytes_read, const std::string&, const Json::exception& error) override {
+    result_ = fail(plain_message(error.what()) + describe_position(text_, bytes_read - 1));
+    return false;
+  }
+
+ private:
+  bool add(Json value) {
+    if (open_.empty()) {
+      *result_ = std::move(value);
+    } else {
+      open_.back().stop_packing();
+      open_.back().values.push_back(std::move(value));
+    }
+    return true;
+  }
+
+  bool open(OpenContainer container) {
+    if (!open_.empty()) open_.back().stop_packing();
+    if (open_.size() < k_max_depth) {
+      open_.push_back(std::move(container));
+      return true;
+    }
+    std::vector<size_t> path;
+    for (const OpenContainer& outer : open_) path.push_back(outer.values.size());
+    result_ = fail("recursion limit exceeded" + describe_position(text_, offset_of_value(text_, path)));
+    return false;
+  }
+
+  OpenContainer close() {
+    OpenContainer container = std::move(open_.back());
+    open_.pop_back();
+    return container;
+  }
+
+  std::string_view text_;
+  Purpose purpose_;
+  std::vector<OpenContainer> open_;
+  Result<Json> result_;
+};
+
+Result<Json> parse(std::string_view text, Purpose purpose) {
+  // The library would skip a byte-order mark and take a NUL for the end of the text.
+  if (text.starts_with("\uFEFF")) return fail("unexpected byte-order mark" + describe_position(text, 0));
+  if (const size_t offset = text.find('\0'); offset != std::string_view::npos) {
+    return fail("unexpected NUL character" + describe_position(text, offset));
+  }
+  ValueBuilder builder(text, purpose);
+  Json::sax_parse(text, &builder);
+  return builder.take_result();
+}
+
+}  // namespace
+
+Result<Json> parse_json(std::string_view text) {
+  return parse(text, Purpose::Looking);
+}
+
+Result<Json> parse_json_for_reading(std::string_view text) {
+  return parse(text, Purpose::Reading);
+}
+
+}  // namespace emberkeep

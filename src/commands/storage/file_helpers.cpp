@@ -1,0 +1,89 @@
+#include "commands/storage/file_helpers.h"
+
+#include <set>
+
+#include "commands/models/utf8.h"
+#include "commands/storage/time_stamps.h"
+
+namespace emberkeep {
+namespace {
+
+/// The canonical paths of the folders that a walk is inside of. Entering one again would never end.
+using OpenFolders = std::set<Path>;
+
+Result<> require_utf8(std::string_view bytes) {
+  if (!is_valid_utf8(bytes)) return fail("stream did not contain valid UTF-8");
+  return {};
+}
+
+uint64_t measure(const Path& path, OpenFolders& open_folders) {
+  if (is_file(path)) return file_size_bytes(path).value_or(0);
+  const Result<Path> folder = canonical_path(path);
+  if (!folder || !open_folders.insert(*folder).second) return 0;
+
+  uint64_t size = 0;
+  for (const Path& entry : list_folder(path).value_or(std::vector<Path>()))
+    size += measure(entry, open_folders);
+  open_folders.erase(*folder);
+  return size;
+}
+
+Result<> copy_folder(const Path& source, const Path& destination, OpenFolders open_folders) {
+  EK_TRY_ASSIGN(const Path real_source, canonical_path(source));
+  if (!open_folders.insert(real_source).second) return {};
+  EK_TRY(create_folders(destination));
+  EK_TRY_ASSIGN(const Path real_destination, canonical_path(destination));
+  open_folders.insert(real_destination);
+
+  EK_TRY_ASSIGN(const std::vector<Path> entries, list_folder(source));
+  for (const Path& entry : entries) {
+    const Path target = destination / entry.filename();
+    EK_TRY(is_folder(entry) ? copy_folder(entry, target, open_folders) : copy_file_over(entry, target));
+  }
+  return {};
+}
+
+}  // namespace
+
+Result<std::string> read_text_file(const Path& path) {
+  Result<std::string> text = read_file(path);
+  if (text) EK_TRY(require_utf8(*text));
+  return text;
+}
+
+Result<std::optional<std::string>> read_text_file_if_present(const Path& path) {
+  Result<std::optional<std::string>> text = read_file_if_present(path);
+  if (text && *text) EK_TRY(require_utf8(**text));
+  return text;
+}
+
+uint64_t path_size_bytes(const Path& path) {
+  OpenFolders open_folders;
+  return measure(path, open_folders);
+}
+
+Result<> copy_dir_recursive(const Path& source, const Path& destination) {
+  if (!path_exists(source)) return {};
+  return copy_folder(source, destination, {});
+}
+
+Result<Path> make_stamped_copy(const Path& source, const Path& folder) {
+  EK_TRY(create_folders(folder));
+  const std::string stem = file_timestamp() + "-" + source.stem().string();
+  for (int number = 1;; ++number) {
+    const std::string suffix = number == 1 ? "" : "_" + std::to_string(number);
+    Path copy = folder / (stem + suffix + source.extension().string());
+    EK_TRY_ASSIGN(const bool copied, copy_file_if_new(source, copy));
+    if (copied) return copy;
+  }
+}
+
+Result<std::optional<Path>> backup_server_file(const Path& server_folder, std::string_view file_name,
+                                               std::string_view subfolder) {
+  const Path source = server_folder / file_name;
+  if (!path_exists(source)) return std::nullopt;
+  EK_TRY_ASSIGN(Path copy, make_stamped_copy(source, server_folder / "backups" / subfolder));
+  return copy;
+}
+
+}  // namespace emberkeep

@@ -1,0 +1,92 @@
+#include "commands/storage/names.h"
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+
+#include "commands/models/text.h"
+
+namespace emberkeep {
+namespace {
+
+constexpr std::string_view k_default_server_name = "Minecraft 서버";
+
+bool is_ascii_letter(char32_t character) {
+  return (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z');
+}
+
+/// `text` with each character replaced by what `replacement` gives for its value and its bytes.
+std::string map_characters(std::string_view text,
+                           std::string_view (*replacement)(char32_t, std::string_view)) {
+  std::string mapped;
+  while (!text.empty()) {
+    const Utf8Character character = first_character(text);
+    mapped += replacement(character.value, text.substr(0, character.size));
+    text.remove_prefix(character.size);
+  }
+  return mapped;
+}
+
+std::string_view slug_character(char32_t character, std::string_view bytes) {
+  if (is_ascii_letter(character) || std::u32string_view(U"0123456789-_").contains(character)) return bytes;
+  return is_white_space(character) || character == '.' ? "-" : "";
+}
+
+std::string_view folder_name_character(char32_t character, std::string_view bytes) {
+  const bool is_control = character < 0x20 || (character >= 0x7F && character <= 0x9F);
+  return is_control || std::u32string_view(U"*?\\|\"/:<>").contains(character) ? "_" : bytes;
+}
+
+bool is_windows_device_name(std::string_view name) {
+  const std::string lower = to_ascii_lower(name);
+  if (lower == "con" || lower == "prn" || lower == "aux" || lower == "nul") return true;
+  return lower.size() == 4 && (lower.starts_with("com") || lower.starts_with("lpt")) && lower[3] >= '1' &&
+         lower[3] <= '9';
+}
+
+}  // namespace
+
+std::string slugify(std::string_view text) {
+  const std::string slug = to_ascii_lower(trim_characters(map_characters(text, slug_character), "-"));
+  return slug.empty() ? "server" : slug;
+}
+
+std::string generate_id(std::string_view prefix) {
+  using std::chrono::milliseconds;
+  static std::mutex mutex;
+  static milliseconds last(-1);
+
+  const std::scoped_lock lock(mutex);
+  const auto now = std::chrono::floor<milliseconds>(std::chrono::system_clock::now()).time_since_epoch();
+  last = std::max(now, last + milliseconds(1));
+  return slugify(prefix) + "-" + std::to_string(last.count());
+}
+
+std::string server_name_or_default(std::string_view name) {
+  return std::string(is_blank(name) ? k_default_server_name : trim(name));
+}
+
+std::string server_folder_name(std::string_view name) {
+  const std::string replaced = map_characters(server_name_or_default(name), folder_name_character);
+  const std::string folder(trim_characters(trim(replaced), "."));
+  if (folder.empty()) return std::string(k_default_server_name);
+  return is_windows_device_name(folder) ? folder + "_server" : folder;
+}
+
+Result<std::string> safe_file_name(std::string_view path, std::string_view label) {
+  const std::string slashed = replace_all(path, "\\", "/");
+  const std::vector<std::string_view> pieces = split(slashed, "/");
+  const std::string_view name = pieces.front();
+
+  const auto names_nothing = [](std::string_view piece) { return piece.empty() || piece == "."; };
+  const bool has_drive = name.size() >= 2 && is_ascii_letter(name[0]) && name[1] == ':';
+  // The operating system would cut the name off at a NUL.
+  if (names_nothing(name) || name == ".." || has_drive || name.contains('\0') ||
+      !std::all_of(pieces.begin() + 1, pieces.end(), names_nothing)) {
+    return fail(std::string(label) + " 이름이 안전하지 않습니다.");
+  }
+  if (!is_valid_utf8(name)) return fail(std::string(label) + " 이름을 읽지 못했습니다.");
+  return std::string(name);
+}
+
+}  // namespace emberkeep

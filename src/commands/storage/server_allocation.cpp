@@ -1,0 +1,44 @@
+#include "commands/storage/server_allocation.h"
+
+#include <algorithm>
+
+#include "commands/storage/data_root.h"
+#include "commands/storage/names.h"
+#include "commands/storage/registry.h"
+#include "commands/storage/time_stamps.h"
+
+namespace emberkeep {
+namespace {
+
+constexpr int k_candidate_count = 10'000;
+
+std::string first_free_name(std::string_view name, const auto& is_taken) {
+  const std::string base = server_name_or_default(name);
+  for (int number = 0; number < k_candidate_count; ++number) {
+    std::string candidate = number == 0 ? base : base + "(" + std::to_string(number) + ")";
+    if (!is_taken(candidate)) return candidate;
+  }
+  return base + "(" + file_timestamp() + ")";
+}
+
+bool has_server_named(const std::vector<ServerInstance>& servers, const std::string& name) {
+  return std::ranges::find(servers, name, &ServerInstance::name) != servers.end();
+}
+
+}  // namespace
+
+std::string unique_server_name(std::string_view name, const std::vector<ServerInstance>& servers) {
+  return first_free_name(name,
+                         [&](const std::string& candidate) { return has_server_named(servers, candidate); });
+}
+
+Result<AllocatedServerFolder> allocate_server_folder(std::string_view name) {
+  EK_TRY_ASSIGN(const std::vector<ServerInstance> servers, load_servers());
+  EK_TRY_ASSIGN(const Path parent, servers_dir());
+  const std::string chosen = first_free_name(name, [&](const std::string& candidate) {
+    return has_server_named(servers, candidate) || path_exists(parent / server_folder_name(candidate));
+  });
+  return AllocatedServerFolder{.name = chosen, .folder = parent / server_folder_name(chosen)};
+}
+
+}  // namespace emberkeep

@@ -1,0 +1,29 @@
+#include "platform/environment.h"
+
+#include <cstdlib>
+
+#include "platform/os_error.h"
+
+namespace emberkeep {
+
+std::optional<std::string> environment_variable(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  if (value == nullptr) return std::nullopt;
+  return value;
+}
+
+Result<Path> executable_path() {
+  std::error_code error;
+  Path path = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return fail(os_error_text(error));
+  return path;
+}
+
+Result<Path> working_directory() {
+  std::error_code error;
+  Path path = std::filesystem::current_path(error);
+  if (error) return fail(os_error_text(error));
+  return path;
+}
+
+}  // namespace emberkeep
