@@ -1,0 +1,22 @@
+import type { LucideIcon } from "lucide-react";
+import type { ReactNode } from "react";
+
+export function SummaryCard({
+  icon: Icon,
+  label,
+  children,
+}: {
+  icon: LucideIcon;
+  label: string;
+  children: ReactNode;
+}) {
+  return (
+    <div role="group" aria-label={label} className="app-panel rounded-lg border p-5">
+      <p className="flex items-center justify-between text-sm text-text-muted">
+        {label}
+        <Icon size={18} className="text-primary" />
+      </p>
+      <p className="mt-3 text-3xl font-bold">{children}</p>
+    </div>
+  );
+}
