@@ -39,8 +39,9 @@ struct AppState {
 
   std::atomic<bool> shutting_down = false;
 
-  /// Held around every change of `app_update_phase` and around every server start.
-  Guarded<> app_update_lock;
+  /// Held around every change of `app_update_phase` and around every server start. Its value counts the
+  /// times the phase became `StoppingServers`, so that a cancelled stop can tell a later one from itself.
+  Guarded<uint64_t> app_update_lock;
   /// May be read without the lock.
   std::atomic<AppUpdatePhase> app_update_phase = AppUpdatePhase::Idle;
 };

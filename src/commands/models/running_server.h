@@ -1,21 +1,33 @@
 #pragma once
 
 #include <chrono>
+#include <future>
 #include <memory>
+#include <vector>
 
 #include "platform/child_process.h"
 
 namespace emberkeep {
 
-/// The process of one running server. Dropping it releases the process's handles without stopping it.
+/// One run of a server. A copy shares the process; dropping the last releases its handles without stopping
+/// it.
 struct RunningServer {
-  std::unique_ptr<ChildProcess> process;
+  std::shared_ptr<ChildProcess> process;
+  /// Each is ready once one of the process's output streams has been forwarded to its end.
+  std::vector<std::shared_future<void>> output_readers;
+  /// A stop is under way and will report the end, so the watcher must not.
+  bool is_being_stopped = false;
 };
 
 /// Writes "stop" to the server's console, if it has one. A failed write is ignored.
-void ask_to_stop(RunningServer& server);
+void ask_to_stop(const RunningServer& server);
 
-/// Asks the server to stop and waits for it; once `limit` has passed it is ended by force.
-void stop_child_process(RunningServer server, std::chrono::milliseconds limit);
+/// Asks the server to stop and waits for it; once `limit` has passed it is ended by force. Fails only when
+/// one of its processes may still be alive after that.
+Result<> stop_child_process(const RunningServer& server, std::chrono::milliseconds limit);
+
+/// Waits until the last lines of a server that has ended are forwarded. Gives up after a short while, because
+/// a process that left the server's group may keep a stream open.
+void wait_for_last_output(const RunningServer& server);
 
 }  // namespace emberkeep

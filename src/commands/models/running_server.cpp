@@ -1,0 +1,33 @@
+#include "commands/models/running_server.h"
+
+#include <tuple>
+
+namespace emberkeep {
+namespace {
+
+/// Giving back a large heap takes a moment even after a forced end.
+constexpr std::chrono::seconds k_forced_end_wait{5};
+constexpr std::chrono::seconds k_last_output_wait{2};
+
+}  // namespace
+
+void ask_to_stop(const RunningServer& server) {
+  if (server.process->has_input()) std::ignore = server.process->write_input("stop\n");
+}
+
+Result<> stop_child_process(const RunningServer& server, std::chrono::milliseconds limit) {
+  ask_to_stop(server);
+  if (server.process->wait_for(limit).value_or(std::nullopt)) return {};
+
+  const Result<> killed = server.process->kill();
+  EK_TRY_ASSIGN(const auto exit_code, server.process->wait_for(k_forced_end_wait));
+  if (exit_code) return {};
+  return fail(killed ? "강제 종료한 뒤에도 프로세스가 남아 있습니다." : killed.error());
+}
+
+void wait_for_last_output(const RunningServer& server) {
+  const auto deadline = std::chrono::steady_clock::now() + k_last_output_wait;
+  for (const auto& reader : server.output_readers) reader.wait_until(deadline);
+}
+
+}  // namespace emberkeep
