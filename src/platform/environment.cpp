@@ -1,5 +1,9 @@
 #include "platform/environment.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <array>
 #include <cstdlib>
 
 #include "platform/os_error.h"
@@ -17,6 +21,16 @@ Result<Path> executable_path() {
   Path path = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return fail(os_error_text(error));
   return path;
+}
+
+std::optional<Path> home_folder() {
+  if (const auto home = environment_variable("HOME"); home && !home->empty()) return *home;
+  passwd entry;
+  passwd* found = nullptr;
+  std::array<char, 16 * 1024> texts;
+  getpwuid_r(getuid(), &entry, texts.data(), texts.size(), &found);
+  if (found == nullptr) return std::nullopt;
+  return found->pw_dir;
 }
 
 Result<Path> working_directory() {

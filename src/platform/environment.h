@@ -14,6 +14,9 @@ namespace emberkeep {
 /// The full path of the running executable.
 [[nodiscard]] Result<Path> executable_path();
 
+/// The user's home folder; none when it is not known.
+[[nodiscard]] std::optional<Path> home_folder();
+
 /// The full path of the working directory.
 [[nodiscard]] Result<Path> working_directory();
 

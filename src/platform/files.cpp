@@ -62,6 +62,11 @@ bool is_folder(const Path& path) {
   return fs::is_directory(path, ignored);
 }
 
+bool is_link(const Path& path) {
+  std::error_code ignored;
+  return fs::is_symlink(path, ignored);
+}
+
 std::optional<uint64_t> file_size_bytes(const Path& path) {
   std::error_code error;
   const uint64_t size = fs::file_size(path, error);
@@ -107,6 +112,18 @@ Result<> write_file(const Path& path, std::string_view bytes) {
   const FileDescriptor file = open_path(path, O_WRONLY | O_CREAT | O_TRUNC);
   if (!file) return fail(last_os_error_text());
   return file.write_all(bytes);
+}
+
+Result<> append_to_file(const Path& path, std::string_view bytes) {
+  const FileDescriptor file = open_path(path, O_WRONLY | O_CREAT | O_APPEND);
+  if (!file) return fail(last_os_error_text());
+  return file.write_all(bytes);
+}
+
+Result<> make_executable(const Path& path) {
+  std::error_code error;
+  fs::permissions(path, fs::perms::owner_exec, fs::perm_options::add, error);
+  return outcome_of(error);
 }
 
 Result<> sync_to_disk(const Path& path) {

@@ -20,6 +20,9 @@ using Path = std::filesystem::path;
 [[nodiscard]] bool is_file(const Path& path);
 [[nodiscard]] bool is_folder(const Path& path);
 
+/// Whether the path itself is a symbolic link.
+[[nodiscard]] bool is_link(const Path& path);
+
 /// None when the path cannot be examined.
 [[nodiscard]] std::optional<uint64_t> file_size_bytes(const Path& path);
 [[nodiscard]] std::optional<std::chrono::system_clock::time_point> modified_time(const Path& path);
@@ -38,6 +41,12 @@ using Path = std::filesystem::path;
 
 /// Creates or empties the file and writes `bytes` in place.
 [[nodiscard]] Result<> write_file(const Path& path, std::string_view bytes);
+
+/// Adds `bytes` at the end of the file, which is created when missing. Concurrent appends do not mix.
+[[nodiscard]] Result<> append_to_file(const Path& path, std::string_view bytes);
+
+/// Lets the file's owner run it.
+[[nodiscard]] Result<> make_executable(const Path& path);
 
 /// Waits until a file's content, or a folder's list of names, is on the disk.
 [[nodiscard]] Result<> sync_to_disk(const Path& path);

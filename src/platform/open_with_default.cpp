@@ -1,8 +1,5 @@
 #include "platform/open_with_default.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +9,7 @@
 #include <thread>
 
 #include "platform/os_error.h"
+#include "platform/posix_launch.h"
 
 namespace emberkeep {
 namespace {
@@ -19,40 +17,11 @@ namespace {
 /// On some desktops the opener stays until the application ends, so only an early exit is waited for.
 constexpr std::chrono::milliseconds k_early_exit_wait{700};
 
-/// Starts xdg-open in a session of its own, sharing no descriptor and no signal setting with this process.
-Result<pid_t> spawn_opener(std::string target) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-    posix_spawn_file_actions_addopen(&actions, stream, "/dev/null", O_RDWR, 0);
-  }
-  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t signals;
-  sigemptyset(&signals);
-  posix_spawnattr_setsigmask(&attributes, &signals);
-  sigfillset(&signals);
-  posix_spawnattr_setsigdefault(&attributes, &signals);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-  std::string program = "xdg-open";
-  char* const arguments[] = {program.data(), target.data(), nullptr};
-  pid_t pid = 0;
-  const int error = posix_spawnp(&pid, program.c_str(), &actions, &attributes, arguments, environ);
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) {
-    return fail("xdg-open을 실행하지 못했습니다: " + os_error_text({error, std::generic_category()}));
-  }
-  return pid;
-}
-
 Result<> open_with_default(const std::string& target) {
-  EK_TRY_ASSIGN(const pid_t pid, spawn_opener(target));
+  const auto opener = start_session_leader({.program = "xdg-open", .arguments = {target}});
+  if (!opener) return fail("xdg-open을 실행하지 못했습니다: " + opener.error());
 
-  std::packaged_task<int()> reap([pid] {
+  std::packaged_task<int()> reap([pid = *opener] {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }

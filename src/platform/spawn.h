@@ -22,6 +22,8 @@ class OutputPipe {
   /// Blocks until there is output and gives the number of bytes put into `buffer`: 0 at the stream's end.
   [[nodiscard]] Result<size_t> read(std::span<char> buffer) const;
 
+  [[nodiscard]] const FileDescriptor& descriptor() const { return descriptor_; }
+
  private:
   FileDescriptor descriptor_;
 };

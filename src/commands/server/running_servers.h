@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,9 @@
 namespace emberkeep {
 
 [[nodiscard]] bool is_server_running(AppState& state, const std::string& server_id);
+
+/// A copy of the server's entry, through which its process can be used without the lock.
+[[nodiscard]] std::optional<RunningServer> find_running_server(AppState& state, const std::string& server_id);
 
 [[nodiscard]] size_t running_server_count(AppState& state);
 

@@ -1,0 +1,34 @@
+#include "commands/server/java_requirement.h"
+
+#include "commands/server/java_probe.h"
+#include "commands/settings/java_command.h"
+
+namespace emberkeep {
+
+uint32_t required_java_version(std::string_view minecraft_version) {
+  const auto parts = lenient_version_parts(minecraft_version);
+  if (parts[0] > 25) return 25;
+  return parts.size() > 1 && parts[0] == 1 && parts[1] >= 20 ? 21 : 17;
+}
+
+Result<> check_java_requirement(const ServerInstance& server, const RuntimeConfig& config) {
+  const std::string program = java_program(config);
+  const auto java = probe_java_runtime(program);
+  if (!java) {
+    return fail("선택한 Java 실행 파일을 확인할 수 없습니다: " + program +
+                "\nJava 관리에서 경로를 다시 선택하세요.");
+  }
+  const uint32_t required = required_java_version(server.minecraft_version);
+  if (java->major_version < required) {
+    return fail("Minecraft " + server.minecraft_version + " 서버에는 Java " + std::to_string(required) +
+                " 이상이 필요합니다. 현재 선택된 Java는 " + std::to_string(java->major_version) + "입니다.");
+  }
+  return {};
+}
+
+Result<> check_script_java(const ServerInstance& server, const RuntimeConfig& config) {
+  if (server.core != "forge" && server.core != "neoforge") return {};
+  return check_java_requirement(server, config);
+}
+
+}  // namespace emberkeep

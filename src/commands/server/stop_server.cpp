@@ -1,0 +1,107 @@
+#include "commands/server/stop_server.h"
+
+#include <thread>
+#include <tuple>
+
+#include "commands/server/running_servers.h"
+#include "commands/server/server_status.h"
+#include "commands/server/start_server.h"
+#include "commands/storage/registry.h"
+
+namespace emberkeep {
+namespace {
+
+constexpr std::chrono::seconds k_stop_limit{8};
+constexpr std::chrono::seconds k_stop_all_limit{10};
+constexpr std::chrono::milliseconds k_save_pause{750};
+
+/// Tells the watcher whether a stop will report this server's end. Gives the entry, if there is one.
+std::optional<RunningServer> mark_being_stopped(AppState& state, const std::string& server_id, bool value) {
+  const auto table = state.running_servers.lock();
+  const auto entry = table->find(server_id);
+  if (entry == table->end()) return std::nullopt;
+  entry->second.is_being_stopped = value;
+  return entry->second;
+}
+
+/// Takes the `ended` run, if any, out of the table and reports "stopped".
+Result<ServerInstance> report_stopped(const AppHandle& app, const std::string& server_id,
+                                      const std::optional<RunningServer>& ended) {
+  if (ended) wait_for_last_output(*ended);
+  const auto table = app.state().running_servers.lock();
+  if (const auto entry = table->find(server_id); entry != table->end()) {
+    const bool was_started_again = !ended || entry->second.process != ended->process;
+    if (was_started_again) return find_server(server_id);
+    table->erase(entry);
+  }
+  return emit_server_status(app, server_id, "stopped");
+}
+
+/// Ends a server that is marked as being stopped. One that survives goes back to its watcher.
+Result<> end_process(AppState& state, const std::string& server_id, const RunningServer& server,
+                     std::chrono::seconds limit) {
+  const Result<> ended = stop_child_process(server, limit);
+  if (ended) return {};
+  mark_being_stopped(state, server_id, false);
+  return fail("서버 프로세스를 종료하지 못했습니다: " + ended.error());
+}
+
+RunningServers mark_all_being_stopped(AppState& state) {
+  const auto table = state.running_servers.lock();
+  for (auto& [id, server] : *table) server.is_being_stopped = true;
+  return *table;
+}
+
+}  // namespace
+
+Result<ServerInstance> stop_server(const AppHandle& app, const std::string& server_id) {
+  const auto server = mark_being_stopped(app.state(), server_id, true);
+  if (server) EK_TRY(end_process(app.state(), server_id, *server, k_stop_limit));
+  return report_stopped(app, server_id, server);
+}
+
+Result<ServerInstance> restart_server(const AppHandle& app, const std::string& server_id) {
+  EK_TRY(stop_server(app, server_id));
+  return start_server(app, server_id);
+}
+
+Result<> stop_all_running_servers(const AppHandle& app) {
+  Result<> outcome;
+  for (const auto& [id, server] : mark_all_being_stopped(app.state())) {
+    if (const Result<> ended = end_process(app.state(), id, server, k_stop_all_limit); ended) {
+      std::ignore = report_stopped(app, id, server);
+    } else {
+      outcome = ended;
+    }
+  }
+  return outcome;
+}
+
+void exit_app(const AppHandle& app) {
+  std::ignore = stop_all_running_servers(app);
+  app.exit(0);
+}
+
+Result<ServerInstance> stop_server_gracefully(const AppHandle& app, const std::string& server_id,
+                                              std::chrono::seconds timeout) {
+  const auto server = find_running_server(app.state(), server_id);
+  if (!server) return report_stopped(app, server_id, server);
+
+  if (const auto sent = send_command(app.state(), server_id, "save-all flush"); !sent) {
+    return fail("서버 저장 명령을 보내지 못했습니다: " + sent.error());
+  }
+  std::this_thread::sleep_for(k_save_pause);
+  if (const auto sent = send_command(app.state(), server_id, "stop"); !sent) {
+    return fail("서버 종료 명령을 보내지 못했습니다: " + sent.error());
+  }
+  std::ignore = emit_server_status(app, server_id, "stopping");
+
+  const auto exit_code = server->process->wait_for(timeout);
+  if (!exit_code) return fail("서버 종료 상태를 확인하지 못했습니다: " + exit_code.error());
+  if (*exit_code) return report_stopped(app, server_id, server);
+  std::ignore = emit_server_status(app, server_id, "running");
+  return fail("서버가 " + std::to_string(timeout.count()) +
+              "초 안에 종료되지 않았습니다. 안전을 위해 강제 종료하지 않았습니다.");
+}
+
+}  // namespace emberkeep

@@ -1,0 +1,124 @@
+#include "commands/models/text.h"
+#include "commands/server/line_splitter.h"
+#include "commands/server/server_threads.h"
+#include "server/server_test.h"
+
+namespace emberkeep::test {
+namespace {
+
+using Console = ServerTest;
+
+constexpr const char* k_normal_end = "Emberkeep: 서버 프로세스가 종료되었습니다.";
+
+Texts lines_of(const Texts& reads) {
+  LineSplitter splitter;
+  Texts lines;
+  for (const std::string& bytes : reads) std::ranges::move(splitter.add(bytes), std::back_inserter(lines));
+  std::ranges::move(splitter.finish(), std::back_inserter(lines));
+  return lines;
+}
+
+TEST(ConsoleLines, DoNotDependOnWhereTheReadsEnd) {
+  const std::pair<Texts, Texts> cases[] = {
+      {{"a\r", "\nb\n\nc"}, {"a", "b", "", "c"}},
+      {{"a\rb\r\r\n"}, {"a\rb\r"}},
+      {{"\xEA\xB0", "\x80\n"}, {"가"}},
+      {{"\xFF\nnext\xEA"}, {"\uFFFD", "next\uFFFD"}},
+  };
+  for (const auto& [reads, lines] : cases) EXPECT_EQ(lines_of(reads), lines);
+}
+
+TEST(ConsoleLines, AnEndlessLineIsCutBetweenCharactersAndNothingIsLost) {
+  const std::string start(LineSplitter::k_max_line_bytes - 1, 'x');
+  EXPECT_TRUE(lines_of({start, "가나"}) == (Texts{start, "가나"}));
+}
+
+TEST_F(Console, OddOutputOnEitherStreamKeepsFlowing) {
+  const ServerInstance server = start_fake();
+  type("fake stderr ff0a650a");
+  ASSERT_TRUE(wait_for_console(server, "\uFFFD\ne\n"));
+  type("fake stdout 61ff0d0a62\nfake exit 0");
+  ASSERT_TRUE(wait_until_ended());
+
+  EXPECT_THAT(must(read_console_log("alpha", 3)), ElementsAre("a\uFFFD", "b", k_normal_end));
+  EXPECT_THAT(status_events(), ElementsAre("running", "stopped"));
+}
+
+TEST_F(Console, ABurstArrivesWholeAndInOrderBeforeTheClosingLine) {
+  constexpr size_t k_count = 20'000;
+  start_fake();
+  const size_t before = console().size();
+  type("fake burst " + std::to_string(k_count) + "\nfake exit 0");
+  ASSERT_TRUE(wait_until_ended());
+
+  const Texts lines = console();
+  ASSERT_EQ(lines.size(), before + k_count + 2);
+  for (size_t number = 0; number < k_count; ++number) {
+    ASSERT_THAT(lines[before + number], EndsWith(" burst " + std::to_string(number)));
+  }
+  EXPECT_EQ(lines.back(), k_normal_end);
+  EXPECT_TRUE(line_events() == lines);
+}
+
+TEST_F(Console, ACrashIsRecordedAsAnError) {
+  start_fake("alpha", "on-start=fake crash");
+  ASSERT_TRUE(wait_until_ended());
+
+  EXPECT_EQ(stored_status(), "error");
+  EXPECT_THAT(status_events(), ElementsAre("running", "error"));
+  EXPECT_EQ(console().back(), "Emberkeep: 서버 프로세스가 오류 코드 1로 종료되었습니다.");
+  EXPECT_EQ(error_of(send_command(app.state(), "alpha", "list")), "실행 중인 서버가 아닙니다.");
+}
+
+TEST_F(Console, AnEndIsStillWrittenWhenItsStatusCannotBeStored) {
+  const ServerInstance server = start_fake();
+  sandbox.write("servers.json", "damaged");
+  type("fake exit 42");
+
+  EXPECT_TRUE(wait_for_console(server, "오류 코드 42로"));
+  EXPECT_FALSE(is_running());
+  EXPECT_THAT(status_events(), ElementsAre("running"));
+}
+
+TEST_F(Console, AProcessThatCannotBeAskedIsRecordedAsAnError) {
+  const auto process = std::make_shared<StuckProcess>(fail("lost"));
+  const ServerInstance server = add_running(process);
+  EXPECT_EQ(error_of(send_command(app.state(), "alpha", "list")), "서버 콘솔 입력을 열 수 없습니다.");
+  watch_server_process(app.handle(), server.id, server.path, process);
+
+  EXPECT_FALSE(is_running());
+  EXPECT_EQ(stored_status(), "error");
+  EXPECT_THAT(console(), ElementsAre("Emberkeep: 서버 프로세스 상태 확인에 실패했습니다."));
+}
+
+TEST_F(Console, TheWatcherOfAnEarlierRunLeavesTheNewRunAlone) {
+  const ServerInstance server = add_running(std::make_shared<StuckProcess>(1));
+  watch_server_process(app.handle(), server.id, server.path, std::make_shared<StuckProcess>());
+  EXPECT_TRUE(is_running());
+  EXPECT_THAT(app.events(), IsEmpty());
+}
+
+TEST_F(Console, TheEventGoesOutWhenTheLogCannotBeWritten) {
+  const Path folder = sandbox.write("server/logs", "a file").parent_path();
+  append_console_line(app.handle(), "alpha", folder, "hello");
+  EXPECT_THAT(app.payloads("server-log"),
+              ElementsAre(StartsWith(R"({"serverId":"alpha","line":"hello","at":"2)")));
+}
+
+TEST_F(Console, ReadingGivesTheTail) {
+  EXPECT_EQ(error_of(read_console_log("alpha")), "서버를 찾을 수 없습니다.");
+  const ServerInstance server = sandbox.add_server();
+  EXPECT_THAT(console(), IsEmpty());
+
+  Texts lines;
+  for (int number = 1; number < 1000; ++number) lines.push_back(std::to_string(number));
+  sandbox.write(console_log_path(server.path), join(lines, "\r\n") + "\nhalf \xEA\xB0");
+  lines.push_back("half \uFFFD");
+
+  EXPECT_EQ(must(read_console_log("alpha")), Texts(lines.begin() + 200, lines.end()));
+  EXPECT_EQ(must(read_console_log("alpha", UINT64_MAX)), lines);
+  EXPECT_THAT(must(read_console_log("alpha", 0)), IsEmpty());
+}
+
+}  // namespace
+}  // namespace emberkeep::test

@@ -1,0 +1,163 @@
+#include <future>
+
+#include "commands/models/runtime_config.h"
+#include "commands/server/commands.h"
+#include "server/server_test.h"
+
+namespace emberkeep::test {
+namespace {
+
+constexpr const char* k_nothing_to_launch = "실행할 server.jar 또는 실행 스크립트가 없습니다.";
+
+class Start : public ServerTest {
+ protected:
+  /// Launch settings for "alpha" whose Java reports `version` and otherwise prints its arguments.
+  Path choose_java(const std::string& version) {
+    const Path java = sandbox.write_script(
+        "jdk/bin/java", "[ \"$1\" = -version ] && echo 'version \"" + version + "\"' || echo \"java $*\"");
+    sandbox.write("servers/alpha/runtime.json", serialize_runtime_config({.java_path = java, .ram_mb = 64}));
+    return java;
+  }
+
+  /// The first line that a short-lived launch of "alpha" prints.
+  std::string first_line_of_run() {
+    must(start_server(app.handle(), "alpha"));
+    EXPECT_TRUE(wait_until_ended());
+    return console().at(1);
+  }
+
+  std::string refusal() { return error_of(start_server(app.handle(), "alpha")); }
+};
+
+TEST_F(Start, AWholeRunThroughTheCommandTable) {
+  const ServerInstance server = add_fake_server(sandbox);
+  const auto call = [&](const std::string& name, const std::string& more_arguments = "") {
+    return must(app.call(server_commands(), name, R"({"serverId":"alpha")" + more_arguments + "}"));
+  };
+
+  const auto started = must(read_json_text<ServerInstance>(call("start_server")));
+  EXPECT_EQ(started.status, "running");
+  EXPECT_TRUE(started.last_started_at);
+  EXPECT_EQ(call("running_server_count"), "1");
+  EXPECT_EQ(call("send_command", R"(,"commandLine":" say 안녕\nlist")"), "true");
+  ASSERT_TRUE(wait_for_console(server, "players online"));
+  EXPECT_THAT(call("read_console_log", R"(,"maxLines":2)"),
+              testing::MatchesRegex(R"(\["[^"]*\[Server\] 안녕","[^"]*There are 0 of a max of 20[^"]*"\])"));
+
+  EXPECT_THAT(call("stop_server"), HasSubstr(R"("status":"stopped")"));
+  EXPECT_FALSE(is_fake_server_alive(server));
+  EXPECT_EQ(received_input(server), " say 안녕\nlist\nstop\n");
+  EXPECT_THAT(console().front(), StartsWith("Emberkeep: 서버를 백그라운드에서 시작합니다."));
+  EXPECT_THAT(console(), testing::Contains(EndsWith("! For help, type \"help\"")));
+  EXPECT_THAT(console().back(), EndsWith("All dimensions are saved"));
+  EXPECT_EQ(line_events(), console());
+  EXPECT_THAT(status_events(), ElementsAre("running", "stopped"));
+  EXPECT_EQ(call("delete_server"), "true");
+  EXPECT_EQ(call("list_servers"), "[]");
+}
+
+TEST_F(Start, TwoStartsAtOnceLaunchOneProcess) {
+  const ServerInstance server = add_fake_server(sandbox);
+  auto other = std::async(std::launch::async, [&] { return start_server(app.handle(), "alpha"); });
+  start(server);
+  EXPECT_EQ(must(other.get()).status, "running");
+
+  EXPECT_THAT(status_events(), ElementsAre("running", "running"));
+  EXPECT_THAT(line_events(), testing::Contains(StartsWith("Emberkeep: ")).Times(1));
+}
+
+TEST_F(Start, PrefersTheJarThenRunShThenStartSh) {
+  sandbox.add_server();
+  const Path java = choose_java("17.0.1");
+  sandbox.write("servers/alpha/start.sh", "echo start.sh");
+  EXPECT_EQ(first_line_of_run(), "start.sh");
+
+  sandbox.write("servers/alpha/run.sh", R"(echo "$JAVA_HOME" $(command -v java))");
+  EXPECT_EQ(first_line_of_run(), sandbox.path("jdk").string() + " " + java.string());
+
+  sandbox.write("servers/alpha/server.jar", "");
+  EXPECT_EQ(first_line_of_run(),
+            "java -Xms64M -Xmx64M -XX:+AlwaysPreTouch -Dfile.encoding=UTF-8 -jar server.jar nogui");
+}
+
+TEST_F(Start, ARefusalChangesNothing) {
+  EXPECT_EQ(refusal(), "서버를 찾을 수 없습니다.");
+  sandbox.add_server("alpha", "paper", "1.20.4");
+  sandbox.write("servers/alpha/logs/emberkeep-console.log", "last run\n");
+  sandbox.write("servers/alpha/start.bat", "");
+  EXPECT_EQ(refusal(), k_nothing_to_launch);
+
+  sandbox.write("servers/alpha/server.jar", "");
+  const std::pair<RuntimeConfig, std::string> cases[] = {
+      {{.jar_name = "other.jar"}, k_nothing_to_launch},
+      {{.java_path = " /no/java "},
+       "선택한 Java 실행 파일을 확인할 수 없습니다: /no/java\nJava 관리에서 경로를 다시 선택하세요."},
+      {{.java_path = choose_java("17.0.1")},
+       "Minecraft 1.20.4 서버에는 Java 21 이상이 필요합니다. 현재 선택된 Java는 17입니다."},
+  };
+  for (const auto& [config, error] : cases) {
+    sandbox.write("servers/alpha/runtime.json", serialize_runtime_config(config));
+    EXPECT_EQ(refusal(), error);
+  }
+  sandbox.write("servers/alpha/runtime.json", "{}");
+  EXPECT_THAT(refusal(), HasSubstr("ramMb"));
+
+  app.state().app_update_phase = AppUpdatePhase::StoppingServers;
+  EXPECT_EQ(refusal(), "Emberkeep 앱 업데이트를 준비하거나 설치하는 동안에는 서버를 시작할 수 없습니다.");
+
+  EXPECT_THAT(app.events(), IsEmpty());
+  EXPECT_THAT(console(), ElementsAre("last run"));
+}
+
+TEST_F(Start, RefusesTheMachinesJava17ForAVersionThatNeeds21) {
+  ServerInstance server = add_fake_server(sandbox);
+  server.minecraft_version = "1.21";
+  must(upsert_server(server));
+  EXPECT_EQ(refusal(), "Minecraft 1.21 서버에는 Java 21 이상이 필요합니다. 현재 선택된 Java는 17입니다.");
+}
+
+TEST_F(Start, ProbesAScriptsJavaOnlyForForgeAndNeoForge) {
+  for (const std::string core : {"forge", "neoforge"}) {
+    sandbox.add_server("alpha", core);
+    sandbox.write("servers/alpha/run.sh", "echo ran");
+    choose_java("1.8.0_392");
+    EXPECT_THAT(refusal(), EndsWith("현재 선택된 Java는 8입니다.")) << core;
+  }
+  sandbox.add_server("alpha", "paper");
+  EXPECT_EQ(first_line_of_run(), "ran");
+}
+
+TEST_F(Start, AFailedLaunchLeavesOnlyTheBanner) {
+  sandbox.add_server();
+  sandbox.write("servers/alpha/server.jar", "");
+  // This Java answers the probe and is gone when the launch comes.
+  sandbox.write_script(choose_java(""), R"(echo '"17"'; rm "$0")");
+
+  EXPECT_THAT(refusal(), StartsWith("서버 실행에 실패했습니다: No such file"));
+  EXPECT_THAT(console(), ElementsAre(StartsWith("Emberkeep: ")));
+  EXPECT_EQ(stored_status(), "stopped");
+  EXPECT_FALSE(is_running());
+}
+
+TEST_F(Start, ListingRepairsStatusesThatTheTableContradicts) {
+  add_running(std::make_shared<StuckProcess>());
+  must(store_server_status("alpha", "error"));
+  const std::map<std::string, std::string> repaired = {{"running", "stopped"},
+                                                       {"starting", "stopped"},
+                                                       {"stopping", "stopped"},
+                                                       {"error", "error"},
+                                                       {"odd", "odd"}};
+  for (const auto& [before, after] : repaired) {
+    must(store_server_status(sandbox.add_server(before).id, before));
+  }
+  const auto last_start = must(find_server("alpha")).last_started_at;
+
+  const auto listed = must(list_servers(app.state()));
+  EXPECT_EQ(listed, must(load_servers()));
+  for (const auto& [before, after] : repaired) EXPECT_EQ(stored_status(before), after);
+  EXPECT_EQ(stored_status(), "running");
+  EXPECT_EQ(must(find_server("alpha")).last_started_at, last_start);
+}
+
+}  // namespace
+}  // namespace emberkeep::test
