@@ -10,6 +10,11 @@ const tones = {
 
 export type MessageTone = keyof typeof tones;
 
+export interface TonedMessage {
+  tone: MessageTone;
+  text: string;
+}
+
 interface MessageBarProps {
   tone: MessageTone;
   title?: string;

@@ -1,5 +1,25 @@
 import { PageHeader } from "../../components/PageHeader";
+import { Panel } from "../../components/Panel";
+import { CorePicker } from "./CorePicker";
+import { CreateServerForm } from "./CreateServerForm";
+import { useCreateServer } from "./useCreateServer";
 
-export function CreateServerPage(_props: { onCreated: () => Promise<void> }) {
-  return <PageHeader title="새 서버 만들기" />;
+/** Collects what a new server needs and creates it. */
+export function CreateServerPage({ onCreated }: { onCreated: () => Promise<void> }) {
+  const creation = useCreateServer(onCreated);
+
+  return (
+    <>
+      <PageHeader
+        title="새 서버 만들기"
+        description="서버 이름, 코어, RAM, 포트, EULA를 지정하면 Emberkeep가 서버 폴더와 실행 파일을 준비합니다."
+      />
+      <div className="grid gap-5 lg:grid-cols-[3fr_2fr]">
+        <Panel title="기본 설정" description="Windows 11 기준으로 바로 실행 가능한 파일을 만듭니다.">
+          <CreateServerForm creation={creation} />
+        </Panel>
+        <CorePicker selected={creation.form.core} onSelect={(core) => creation.change({ core })} />
+      </div>
+    </>
+  );
 }

@@ -1,6 +1,18 @@
+import { Plus, Server } from "lucide-react";
 import type { ServerInstance } from "../../api/records";
 import type { ServerTab } from "../../app/navigation";
+import { Button } from "../../components/Button";
+import { EmptyState } from "../../components/EmptyState";
 import { PageHeader } from "../../components/PageHeader";
+import { Panel } from "../../components/Panel";
+import { DetailHeader } from "./detail/DetailHeader";
+import { ServerTabContent } from "./detail/ServerTabContent";
+import { TabBar } from "./detail/TabBar";
+import { ServerList } from "./list/ServerList";
+import { MessageBanner } from "./MessageBanner";
+import { usePageActivity } from "./usePageActivity";
+import { useServerOperations } from "./useServerOperations";
+import { useServerSelection } from "./useServerSelection";
 
 export interface ServersPageProps {
   servers: ServerInstance[];
@@ -11,9 +23,74 @@ export interface ServersPageProps {
   onOpenAutomation: (serverId: string) => void;
   requestedServerId?: string;
   requestedTab?: ServerTab;
+  /** For tabs that hold unsaved edits; none of the present ones does. */
   onDirtyChange: (dirty: boolean) => void;
 }
 
-export function ServersPage(_props: ServersPageProps) {
-  return <PageHeader title="서버" />;
+/** The list of servers and, under it, the selected one with its tabs. */
+export function ServersPage(props: ServersPageProps) {
+  const { servers, onServersChanged, onCreateServer } = props;
+  const selection = useServerSelection(servers, props.requestedServerId, props.requestedTab);
+  const activity = usePageActivity();
+  const operations = useServerOperations(servers, onServersChanged, activity);
+  const { selectedServer, activeTab, switchTab } = selection;
+  const controls = { busyKeys: activity.busy.keys, operations };
+
+  const createButton = (label: string) => (
+    <Button variant="primary" onClick={onCreateServer}>
+      <Plus />
+      {label}
+    </Button>
+  );
+
+  if (!selectedServer) {
+    return (
+      <>
+        <PageHeader title="서버" actions={createButton("새 서버 만들기")} />
+        <Panel>
+          <EmptyState
+            icon={Server}
+            title="아직 등록된 서버가 없습니다."
+            description="첫 서버를 만든 뒤 이곳에서 상태와 설정을 관리하세요."
+            action={createButton("첫 서버 만들기")}
+          />
+        </Panel>
+      </>
+    );
+  }
+
+  return (
+    <>
+      <PageHeader
+        title="서버"
+        description="서버를 검색하고 선택한 뒤 필요한 관리 탭을 바로 엽니다. 최근 실행한 서버가 먼저 표시됩니다."
+        actions={createButton("새 서버 만들기")}
+      />
+      <ServerList
+        servers={servers}
+        selectedServerId={selectedServer.id}
+        statusFilter={selection.statusFilter}
+        onStatusFilterChange={selection.setStatusFilter}
+        onSelect={(serverId) => {
+          selection.selectServer(serverId);
+          activity.closeBanner();
+        }}
+        {...controls}
+      />
+      <DetailHeader server={selectedServer} {...controls} />
+      <MessageBanner activity={activity} operations={operations} />
+      <TabBar activeTab={activeTab} switchTab={switchTab} />
+      <ServerTabContent
+        key={selectedServer.id}
+        server={selectedServer}
+        activeTab={activeTab}
+        activity={activity}
+        operations={operations}
+        switchTab={switchTab}
+        onServersChanged={onServersChanged}
+        onOpenTool={props.onOpenTool}
+        onOpenAutomation={props.onOpenAutomation}
+      />
+    </>
+  );
 }

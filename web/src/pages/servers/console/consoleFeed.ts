@@ -1,0 +1,52 @@
+import { commandApi } from "../../../api/commandApi";
+import type { ConsoleLine } from "../../../api/records";
+import { listen, type Unlisten } from "../../../shell/events";
+import { ConsoleBuffer, MAX_CONSOLE_LINES, type ConsoleEntry } from "./consoleBuffer";
+
+/**
+ * Follows one running server's console: the end of its log file, then its live lines. However fast they come,
+ * `onLines` is called at most once per animation frame, and never after `close`.
+ */
+export class ConsoleFeed {
+  private readonly buffer = new ConsoleBuffer();
+  private unlisten: Unlisten | null = null;
+  private frameRequested = false;
+  private closed = false;
+
+  constructor(
+    private readonly serverId: string,
+    private readonly onLines: (lines: ConsoleEntry[]) => void,
+  ) {}
+
+  /** Listens before it reads, so that no line falls between the two. If one fails, the other still feeds. */
+  async open(): Promise<void> {
+    this.unlisten = await listen<ConsoleLine>("server-log", ({ serverId, line }) => {
+      if (serverId === this.serverId) this.append(line);
+    }).catch(() => null);
+    if (this.closed) return this.unlisten?.();
+
+    this.buffer.prependTail(
+      await commandApi.readConsoleLog(this.serverId, MAX_CONSOLE_LINES).catch(() => []),
+    );
+    this.publishNextFrame();
+  }
+
+  append(line: string): void {
+    this.buffer.append(line);
+    this.publishNextFrame();
+  }
+
+  close(): void {
+    this.closed = true;
+    this.unlisten?.();
+  }
+
+  private publishNextFrame(): void {
+    if (this.frameRequested) return;
+    this.frameRequested = true;
+    requestAnimationFrame(() => {
+      this.frameRequested = false;
+      if (!this.closed) this.onLines(this.buffer.snapshot());
+    });
+  }
+}

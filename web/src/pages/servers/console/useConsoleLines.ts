@@ -1,0 +1,21 @@
+import { useEffect, useRef, useState } from "react";
+import type { ConsoleEntry } from "./consoleBuffer";
+import { ConsoleFeed } from "./consoleFeed";
+
+/** The newest console lines of a server while it runs, and none while it does not. */
+export function useConsoleLines(serverId: string, running: boolean) {
+  const [consoleLines, setConsoleLines] = useState<readonly ConsoleEntry[]>([]);
+  const feed = useRef<ConsoleFeed>(null);
+
+  useEffect(() => {
+    if (!running) return;
+    const current = (feed.current = new ConsoleFeed(serverId, setConsoleLines));
+    void current.open();
+    return () => {
+      current.close();
+      setConsoleLines([]);
+    };
+  }, [serverId, running]);
+
+  return { consoleLines, appendLine: (line: string) => feed.current?.append(line) };
+}

@@ -1,0 +1,40 @@
+import { FolderOpen } from "lucide-react";
+import type { ServerInstance } from "../../../api/records";
+import { Badge } from "../../../components/Badge";
+import { Button } from "../../../components/Button";
+import { Panel } from "../../../components/Panel";
+import { ServerActionButton, type ServerControls } from "../ServerActionButton";
+import { quickActions, removalActions, type ServerAction } from "../serverActions";
+import { ServerStatusBadge } from "../ServerStatusBadge";
+
+/** The selected server's name, state and folder, with everything that can be done to it as a whole. */
+export function DetailHeader({ server, ...controls }: ServerControls & { server: ServerInstance }) {
+  const actionButton = (action: ServerAction) => (
+    <ServerActionButton key={action} server={server} action={action} place="header" {...controls} />
+  );
+
+  return (
+    <Panel className="flex flex-wrap items-center justify-between gap-x-6 gap-y-4">
+      <div className="min-w-0 flex-1 basis-64">
+        <div className="flex items-center gap-2">
+          <h2 title={server.name} className="mr-1 truncate text-xl font-bold">
+            {server.name}
+          </h2>
+          <ServerStatusBadge status={server.status} />
+          <Badge tone="blue">{server.coreDisplayName}</Badge>
+        </div>
+        <p title={server.path} className="mt-1 truncate font-mono text-xs text-text-muted">
+          {server.path}
+        </p>
+      </div>
+      <div role="group" aria-label="선택한 서버 작업" className="flex flex-wrap gap-2">
+        {quickActions.map(actionButton)}
+        <Button onClick={() => controls.operations.openServerPath(server.id, "root")}>
+          <FolderOpen />
+          폴더
+        </Button>
+        {removalActions.map(actionButton)}
+      </div>
+    </Panel>
+  );
+}
