@@ -3,9 +3,9 @@
 #include <curl/curl.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <initializer_list>
 
+#include "platform/environment.h"
 #include "platform/http_address.h"
 #include "platform/http_exchange.h"
 #include "platform/os_error.h"
@@ -26,7 +26,7 @@ struct Proxies {
 
 std::string first_set_variable(std::initializer_list<const char*> names) {
   for (const char* name : names) {
-    if (const char* value = std::getenv(name); value && *value) return value;
+    if (auto value = environment_variable(name).value_or(""); !value.empty()) return value;
   }
   return {};
 }
