@@ -71,7 +71,7 @@ struct HttpClient::Session {
 
     for (int redirects = 0; redirects <= k_max_redirects; ++redirects) {
       const auto time_left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-      if (time_left.count() <= 0) return request_failure(url, "operation timed out");
+      if (time_left.count() <= 0) return request_failure(url, k_timed_out);
       prepare(*address, json, time_left);
 
       EK_TRY_ASSIGN(const auto redirect, exchange_once(handle.get(), address->url, receiver));

@@ -9,6 +9,13 @@ namespace {
 
 using Outcome = HttpResult<std::optional<HttpRedirect>>;
 
+std::string describe(CURLcode code, const char* detail) {
+  if (code == CURLE_OPERATION_TIMEDOUT) return k_timed_out;
+  // The detail of an unusable proxy quotes its address, password included.
+  if (code == CURLE_COULDNT_RESOLVE_PROXY || *detail == '\0') return curl_easy_strerror(code);
+  return detail;
+}
+
 /// Follows one answer through libcurl's callbacks.
 class Exchange {
  public:
@@ -31,7 +38,7 @@ class Exchange {
     if (code == CURLE_OK && in_body_) return std::nullopt;
     if (code == CURLE_OK) return request_failure(url_, "connection closed before the answer was complete");
 
-    const std::string reason = detail.front() != '\0' ? detail.data() : curl_easy_strerror(code);
+    const std::string reason = describe(code, detail.data());
     if (!in_body_) return request_failure(url_, reason);
     return std::unexpected(HttpFailure{HttpFailure::Stage::Body, "error reading response body: " + reason});
   }

@@ -10,6 +10,8 @@
 
 namespace emberkeep {
 
+inline constexpr char k_timed_out[] = "operation timed out";
+
 struct HttpRedirect {
   std::string location;
   /// A POST is repeated at the new address (307, 308) instead of becoming a GET.

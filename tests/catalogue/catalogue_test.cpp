@@ -214,7 +214,7 @@ TEST_F(Catalogue, AFaultyServiceGivesOneErrorAndNoPartialList) {
   for (const auto& [core, reply, error] : cases) EXPECT_THAT(summary_for(core, reply), error) << core;
 
   EXPECT_THAT(summary_for("mohist", {.body = R"({"versions": []})", .delay = 60s}, {.request = 300ms}),
-              IsRequestFailure("mohist", "time"));
+              IsRequestFailure("mohist", "timed out"));
 }
 
 TEST_F(Catalogue, FixedListsAskNobodyButStillNeedAClient) {

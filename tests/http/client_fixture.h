@@ -23,7 +23,7 @@ inline std::string get(const std::string& url, HttpLimits limits = {}) {
 }
 
 /// Matches the outcome of a request that got no usable answer, for a reason that mentions `words`.
-inline auto IsRequestFailure(const std::string& words = "") {
+inline auto IsRequestFailure(const std::string& words) {
   return testing::AllOf(testing::StartsWith("request: "), testing::HasSubstr(words));
 }
 

@@ -9,7 +9,6 @@ namespace emberkeep::test {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::AllOf;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
@@ -145,8 +144,7 @@ TEST(HttpClient, TheConnectLimitCoversTheHandshake) {
   ServiceFixture services;
   const SilentPort silent;
   // Without the connect limit this would outlast the test's own time limit.
-  EXPECT_THAT(get(silent.url, {.connect = 200ms, .request = 1h}),
-              AllOf(IsRequestFailure(), testing::ContainsRegex("timeout|timed out")));
+  EXPECT_THAT(get(silent.url, {.connect = 200ms, .request = 1h}), IsRequestFailure("timed out"));
 }
 
 TEST(HttpClient, TrustsOnlyKnownAuthoritiesAndTheCertifiedHost) {
@@ -195,6 +193,14 @@ TEST(HttpClient, HonoursProxyVariablesInEitherCase) {
     EXPECT_EQ(get(plain.url("/a")), row.plain);
     EXPECT_THAT(get(secure.url("/a")), row.secure);
   }
+}
+
+TEST(HttpClient, NeverShowsThePasswordOfAnUnusableProxy) {
+  ServiceFixture services;
+  const ScopedVariable exceptions("NO_PROXY", "a.example");
+  const ScopedVariable proxy("HTTPS_PROXY", "http://user:hunter2@127.0.0.1:no-port");
+  EXPECT_THAT(get(services.url()),
+              testing::AllOf(IsRequestFailure("proxy"), testing::Not(HasSubstr("hunter2"))));
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ TEST(Redirects, TenInARowAreFollowedButNotEleven) {
 TEST(Redirects, ShareOneRequestLimit) {
   ServiceFixture services;
   services.route("/loop", {.status = 302, .location = "/loop", .delay = 200ms});
-  EXPECT_THAT(get(services.url("/loop"), {.request = 700ms}), IsRequestFailure());
+  EXPECT_THAT(get(services.url("/loop"), {.request = 700ms}), IsRequestFailure("timed out"));
   EXPECT_LE(services.requests().size(), 4u);
 }
 
