@@ -1,3 +1,4 @@
+import { callFacility } from "./bridge";
 import { shellToken } from "./session";
 
 /** Ends a subscription. */
@@ -21,7 +22,8 @@ function openStream(): EventStream {
     source.onerror = () => {
       source.close();
       stream = null;
-      reject(new Error()); // The browser tells no reason; the subscriber knows what it was setting up.
+      // The browser tells no reason. A plain request gives one when it is the connection or the secret.
+      callFacility("app/version").then(() => reject(new Error()), reject);
     };
   });
   return { source, opened };

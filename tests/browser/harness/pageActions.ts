@@ -1,0 +1,40 @@
+import { join } from "node:path";
+import type { Page } from "playwright-core";
+import type { App } from "./app";
+import { screenshotFolder } from "./buildFolder";
+
+/** Opens the application's page and waits until it follows the native events and the close request. */
+export async function openApp(page: Page, app: App): Promise<void> {
+  await Promise.all([page.waitForResponse("**/shell/window/hold-close"), page.goto(app.url)]);
+}
+
+/** Clicks an entry of the main menu. */
+export function goTo(page: Page, entry: "대시보드" | "서버" | "자동화" | "설정"): Promise<void> {
+  return page.getByRole("navigation", { name: "주요 메뉴" }).getByRole("button", { name: entry }).click();
+}
+
+/** Runs `trigger`, answers the yes/no question that it raises, and gives the question's text. */
+export async function answerQuestion(
+  page: Page,
+  answer: "yes" | "no",
+  trigger: () => Promise<unknown>,
+): Promise<string> {
+  const answered = page.waitForEvent("dialog").then(async (dialog) => {
+    await (answer === "yes" ? dialog.accept() : dialog.dismiss());
+    return dialog.message();
+  });
+  const [question] = await Promise.all([answered, trigger()]);
+  return question;
+}
+
+/** Makes a native command fail with `text` for this page, until `page.unrouteAll()`. */
+export async function failCommand(page: Page, command: string, text: string): Promise<void> {
+  await page.route(`**/ipc/${command}`, (route) =>
+    route.fulfill({ status: 400, body: JSON.stringify(text) }),
+  );
+}
+
+/** Saves the page as build/screenshots/<name>.png. */
+export async function saveScreenshot(page: Page, name: string): Promise<void> {
+  await page.screenshot({ path: join(screenshotFolder, `${name}.png`), animations: "disabled" });
+}
