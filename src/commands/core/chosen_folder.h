@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "commands/models/server_instance.h"
+#include "platform/files.h"
+#include "platform/result.h"
+
+namespace emberkeep {
+
+/// The folder that the user's `text` names: the text itself, unless it is relative or has a ".." in it. Those
+/// are resolved now, so that the stored path means the same folder later.
+[[nodiscard]] Path chosen_folder_path(std::string_view text);
+
+/// Whether the two are one folder or one lies inside the other, links followed. They need not exist.
+[[nodiscard]] bool folders_overlap(const Path& first, const Path& second);
+
+/// Fails unless a new server can have `folder` to itself: it must be new or empty, keep clear of the folders
+/// of `servers`, and neither be nor contain the data root or its servers folder.
+[[nodiscard]] Result<> check_chosen_folder(const Path& folder, const std::vector<ServerInstance>& servers);
+
+}  // namespace emberkeep

@@ -1,0 +1,95 @@
+#include "commands/core/core_replacement.h"
+
+#include <set>
+
+#include "commands/core/core_install.h"
+#include "commands/core/jar_source.h"
+#include "commands/core/jar_swap.h"
+#include "commands/core/server_jar.h"
+#include "commands/storage/core_metadata_file.h"
+#include "commands/storage/registry.h"
+
+namespace emberkeep {
+namespace {
+
+/// Two replacements of one jar would share the temporary file, and one could install what the other is still
+/// writing. The second is refused instead of kept waiting, because a rollback runs on the main thread.
+class ReplacementClaim {
+ public:
+  explicit ReplacementClaim(std::string server_id)
+      : server_id_(std::move(server_id)), is_held_(claimed_ids().lock()->insert(server_id_).second) {}
+  ReplacementClaim(const ReplacementClaim&) = delete;
+  ReplacementClaim& operator=(const ReplacementClaim&) = delete;
+  ~ReplacementClaim() {
+    if (is_held_) claimed_ids().lock()->erase(server_id_);
+  }
+
+  [[nodiscard]] Result<> ensure_held() const {
+    if (!is_held_) return fail("이 서버의 server.jar를 이미 교체하는 중입니다. 끝난 뒤 다시 시도하세요.");
+    return {};
+  }
+
+ private:
+  static Guarded<std::set<std::string>>& claimed_ids() {
+    static auto& ids = *new Guarded<std::set<std::string>>;  // Never destroyed: a download may outlive main.
+    return ids;
+  }
+
+  std::string server_id_;
+  bool is_held_;
+};
+
+Result<> ensure_auto_managed_core(const std::string& core, const CoreMetadata& metadata) {
+  if (metadata.managed_by_emberkeep && metadata.core == core && has_download_service(core)) return {};
+  return fail("이 코어는 Emberkeep 자동 관리 대상이 아니므로 업데이트할 수 없습니다.");
+}
+
+}  // namespace
+
+Result<> ensure_server_not_running(AppState& state, const std::string& server_id) {
+  EK_TRY_ASSIGN(const auto running_servers, state.running_servers.lock_unless_poisoned());
+  if (running_servers->contains(server_id)) return fail("서버 실행 중에는 server.jar를 교체할 수 없습니다.");
+  return {};
+}
+
+Result<> download_core_with_rollback(const AppHandle& app, const ServerInstance& server) {
+  const ReplacementClaim claim(server.id);
+  EK_TRY(claim.ensure_held());
+  EK_TRY_ASSIGN(const auto saved_jar, backup_server_jar(server));
+
+  const auto installed = install_core_jar(app, server);
+  if (installed || !saved_jar || installed.error().starts_with(k_started_during_download)) return installed;
+
+  if (const auto restored = copy_over_server_jar(*saved_jar, server); !restored) {
+    return fail("코어 다운로드 실패 후 이전 JAR 복원에도 실패했습니다: " + installed.error() + " / " +
+                restored.error());
+  }
+  return fail("코어 다운로드 실패로 이전 JAR를 복원했습니다: " + installed.error());
+}
+
+Result<> download_core(const AppHandle& app, const std::string& server_id) {
+  EK_TRY(ensure_server_not_running(app.state(), server_id));
+  EK_TRY_ASSIGN(const auto server, find_server(server_id));
+  return download_core_with_rollback(app, server);
+}
+
+Result<> update_core(const AppHandle& app, const std::string& server_id) {
+  EK_TRY(ensure_server_not_running(app.state(), server_id));
+  EK_TRY_ASSIGN(const auto server, find_server(server_id));
+  EK_TRY_ASSIGN(const auto metadata, read_core_metadata(server));
+  EK_TRY(ensure_auto_managed_core(server.core, metadata));
+  return download_core_with_rollback(app, server);
+}
+
+Result<> rollback_core(AppState& state, const std::string& server_id) {
+  EK_TRY(ensure_server_not_running(state, server_id));
+  EK_TRY_ASSIGN(const auto server, find_server(server_id));
+  const ReplacementClaim claim(server.id);
+  EK_TRY(claim.ensure_held());
+
+  const auto saved_jar = newest_valid_jar_backup(server);
+  if (!saved_jar) return fail("백업된 server.jar가 없습니다.");
+  return copy_over_server_jar(*saved_jar, server);
+}
+
+}  // namespace emberkeep

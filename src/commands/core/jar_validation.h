@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/files.h"
+#include "platform/result.h"
+
+// The checks that every jar from outside passes before it is used as a core, a plugin or a mod. They only
+// read.
+
+namespace emberkeep {
+
+/// The one plain file name of which `path` consists; fails unless it ends in ".jar" in any letter case.
+[[nodiscard]] Result<std::string> require_jar_file_name(std::string_view path);
+
+/// Passes when the file is a ZIP archive of bounded size whose entries all have safe paths and intact data,
+/// and which holds a manifest, a plugin or mod descriptor or a class. Reads the whole archive once.
+[[nodiscard]] Result<> validate_jar_file(const Path& path);
+
+/// `validate_jar_file` for an archive in memory.
+[[nodiscard]] Result<> validate_jar_bytes(std::string_view bytes);
+
+}  // namespace emberkeep

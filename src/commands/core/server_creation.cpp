@@ -1,0 +1,86 @@
+#include "commands/core/server_creation.h"
+
+#include <algorithm>
+#include <array>
+#include <tuple>
+
+#include "commands/core/core_install.h"
+#include "commands/core/external_jars.h"
+#include "commands/core/first_files.h"
+#include "commands/core/jar_source.h"
+#include "commands/core/server_jar.h"
+#include "commands/core/server_place.h"
+#include "commands/models/cores.h"
+#include "commands/storage/names.h"
+#include "commands/storage/registry.h"
+#include "commands/storage/time_stamps.h"
+
+namespace emberkeep {
+namespace {
+
+ServerInstance new_server_entry(const CreateServerRequest& request, const ServerPlace& place) {
+  return {.id = generate_id(place.name),
+          .name = place.name,
+          .path = place.folder.string(),
+          .minecraft_version = request.minecraft_version,
+          .core = request.core,
+          .core_display_name = core_display_name(request.core),
+          .ram_mb = request.ram_mb,
+          .port = request.port,
+          .status = "stopped",
+          .created_at = now_rfc3339(),
+          .auto_update = false,
+          .update_notifications = true};
+}
+
+Result<> install_supplied_jar(const ServerInstance& server, const CreateServerRequest& request) {
+  if (const auto& bytes = request.external_jar_bytes) {
+    return install_custom_jar_from_bytes(server, request.external_jar_file_name.value_or(k_server_jar),
+                                         {reinterpret_cast<const char*>(bytes->data()), bytes->size()});
+  }
+  if (request.external_jar_path) return install_custom_jar_from_path(server, *request.external_jar_path);
+  return fail("외부 코어 JAR 경로가 필요합니다.");
+}
+
+Result<> install_first_core(const AppHandle& app, const ServerInstance& server,
+                            const CreateServerRequest& request) {
+  switch (jar_source_of(server.core)) {
+    case JarSource::Installer:
+      return write_installer_core_metadata(server);
+    case JarSource::External:
+      return install_supplied_jar(server, request);
+    default:
+      return install_core_jar(app, server);
+  }
+}
+
+/// Only a folder that is new and recognisably a server's is removed.
+void remove_failed_server_folder(const Path& folder, bool existed_before) {
+  constexpr std::array k_marks{"runtime.json", "eula.txt", "server.properties"};
+  const bool is_marked =
+      std::ranges::all_of(k_marks, [&](const char* name) { return path_exists(folder / name); });
+  if (!existed_before && is_marked) std::ignore = remove_tree(folder);
+}
+
+}  // namespace
+
+Result<ServerInstance> create_server(const AppHandle& app, const CreateServerRequest& request) {
+  if (!request.eula_accepted) return fail("Minecraft EULA 동의가 필요합니다.");
+  EK_TRY_ASSIGN(const PlaceReservation place, reserve_server_place(request));
+  const bool existed_before = path_exists(place->folder);
+
+  const RuntimeConfig config{.ram_mb = request.ram_mb, .port = request.port};
+  if (const auto written = write_first_files(place->folder, request.core, config); !written) {
+    remove_failed_server_folder(place->folder, existed_before);
+    return fail("서버 기본 파일 생성에 실패했습니다: " + written.error());
+  }
+
+  const ServerInstance server = new_server_entry(request, *place);
+  if (const auto installed = install_first_core(app, server, request); !installed) {
+    remove_failed_server_folder(place->folder, existed_before);
+    return fail("서버 코어 설치에 실패했습니다: " + installed.error());
+  }
+  return upsert_server(server);
+}
+
+}  // namespace emberkeep

@@ -1,0 +1,70 @@
+#include "commands/core/server_jar.h"
+
+#include <algorithm>
+#include <functional>
+#include <tuple>
+#include <vector>
+
+#include "commands/core/jar_validation.h"
+#include "commands/models/cores.h"
+#include "commands/storage/file_helpers.h"
+#include "commands/storage/time_stamps.h"
+
+namespace emberkeep {
+namespace {
+
+constexpr char k_backup_subfolder[] = "jars";
+
+Result<> copy_by_way_of(const Path& source, const Path& temporary, const Path& target) {
+  EK_TRY(remove_file(temporary));
+  EK_TRY(copy_file_over(source, temporary));
+  EK_TRY(sync_to_disk(temporary));
+  return rename_path(temporary, target);
+}
+
+}  // namespace
+
+Path server_jar_path(const ServerInstance& server) {
+  return Path(server.path) / k_server_jar;
+}
+
+Result<> copy_over_server_jar(const Path& source, const ServerInstance& server) {
+  const Path temporary = Path(server.path) / ".server.jar.emberkeep-copy";
+  const auto copied = copy_by_way_of(source, temporary, server_jar_path(server));
+  if (!copied) std::ignore = remove_file(temporary);
+  return copied;
+}
+
+Result<std::optional<Path>> backup_server_jar(const ServerInstance& server) {
+  return backup_server_file(server.path, k_server_jar, k_backup_subfolder);
+}
+
+std::optional<Path> newest_valid_jar_backup(const ServerInstance& server) {
+  const auto entries = list_folder(Path(server.path) / "backups" / k_backup_subfolder);
+  if (!entries) return std::nullopt;
+
+  // Equal times are decided by the name without its extension, so "…-server-2" is newer than "…-server".
+  std::vector<std::tuple<std::chrono::system_clock::time_point, Path, Path>> backups;
+  for (const Path& entry : *entries) {
+    if (const auto modified = modified_time(entry)) backups.emplace_back(*modified, entry.stem(), entry);
+  }
+  std::ranges::sort(backups, std::greater());
+  for (const auto& [modified, stem, path] : backups) {
+    if (validate_jar_file(path)) return path;
+  }
+  return std::nullopt;
+}
+
+CoreMetadata unmanaged_core_metadata(const ServerInstance& server) {
+  return {.core = server.core,
+          .display_name = core_display_name(server.core),
+          .minecraft_version = server.minecraft_version,
+          .install_mode = install_mode_for_core(server.core),
+          .jar_name = k_server_jar,
+          .managed_by_emberkeep = false,
+          .auto_update = false,
+          .backup_before_update = true,
+          .last_checked_at = now_rfc3339()};
+}
+
+}  // namespace emberkeep

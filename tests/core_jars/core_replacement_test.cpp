@@ -1,0 +1,215 @@
+#include "commands/core/core_replacement.h"
+
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include "commands/core/update_check.h"
+#include "commands/storage/core_metadata_file.h"
+#include "core_jars/core_jars_fixture.h"
+
+namespace emberkeep::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::StartsWith;
+
+const std::string k_restored = "코어 다운로드 실패로 이전 JAR를 복원했습니다: ";
+constexpr char k_no_backup[] = "백업된 server.jar가 없습니다.";
+
+class CoreReplacementTest : public CoreJarsTest {
+ protected:
+  Result<> download(const ServerInstance& server) { return download_core(app.handle(), server.id); }
+  Result<> update(const ServerInstance& server) { return update_core(app.handle(), server.id); }
+  Result<> roll_back(const ServerInstance& server) { return rollback_core(app.state(), server.id); }
+
+  std::vector<std::string> saved_jars(const ServerInstance& server) {
+    const Path folder = Path(server.path) / "backups/jars";
+    std::vector<std::string> jars = sandbox.files_in(folder);
+    for (std::string& jar : jars) jar = sandbox.read(folder / jar);
+    return jars;
+  }
+
+  void save_jar(const ServerInstance& server, const std::string& name, const std::string& jar,
+                int hours_ago) {
+    std::filesystem::last_write_time(sandbox.write(Path(server.path) / "backups/jars" / name, jar),
+                                     std::chrono::file_clock::now() - std::chrono::hours(hours_ago));
+  }
+
+  /// Publishes `second_jar` and runs `action` while Paper's download of it is under way.
+  void during_next_download(std::function<void()> action) {
+    const std::string build = std::to_string(services.publish_newer_build(second_jar));
+    services.route_to("/objects/paper-1.19.4-" + build + ".jar", [this, action](const LoggedRequest&) {
+      action();
+      return Reply{.body = second_jar};
+    });
+  }
+
+  static void edit_metadata(const ServerInstance& server, const std::function<void(CoreMetadata&)>& edit) {
+    CoreMetadata metadata = must(read_core_metadata(server));
+    edit(metadata);
+    must(write_core_metadata(server, metadata));
+  }
+};
+
+TEST_F(CoreReplacementTest, ChecksUpdatesAndRollsBackEveryService) {
+  for (const std::string core : {"paper", "purpur", "fabric"}) {
+    SCOPED_TRACE(core);
+    services.serve_catalogue(first_jar);
+    const ServerInstance server = created(core);
+    const std::string prefix = core == "fabric" ? "0.16." : "";
+    const std::string installed = prefix + "100";
+    EXPECT_EQ(must(check_core_update(server.id)),
+              (CoreUpdateCheck{false, installed, installed, "최신 빌드입니다."}));
+
+    const std::string newer = prefix + std::to_string(services.publish_newer_build(second_jar));
+    EXPECT_EQ(must(check_core_update(server.id)),
+              (CoreUpdateCheck{true, installed, newer, "새 빌드가 있습니다: " + newer}));
+
+    must(update(server));
+    EXPECT_EQ(jar_of(server), second_jar);
+    EXPECT_FALSE(must(check_core_update(server.id)).available);
+
+    must(roll_back(server));
+    EXPECT_EQ(jar_of(server), first_jar);
+    EXPECT_THAT(saved_jars(server), ElementsAre(first_jar));
+  }
+}
+
+TEST_F(CoreReplacementTest, TheCheckCopesWithUnknownBuildsAndUnmanagedCores) {
+  const ServerInstance server = created("fabric");
+  edit_metadata(server, [](CoreMetadata& metadata) { metadata.build = nullptr; });
+  EXPECT_EQ(must(check_core_update(server.id)),
+            (CoreUpdateCheck{true, std::nullopt, "0.16.100", "새 빌드가 있습니다: 0.16.100"}));
+
+  services.route("/v2/versions/loader/1.19.4", {.body = "{}"});
+  EXPECT_EQ(error_of(check_core_update(server.id)), "안정 Fabric Loader 버전을 찾지 못했습니다.");
+
+  edit_metadata(server, [](CoreMetadata& metadata) {
+    metadata.build = "7";
+    metadata.managed_by_emberkeep = false;
+  });
+  EXPECT_EQ(
+      must(check_core_update(server.id)),
+      (CoreUpdateCheck{false, "\"7\"", std::nullopt, "이 코어는 Emberkeep 자동 업데이트 대상이 아닙니다."}));
+}
+
+TEST_F(CoreReplacementTest, UpdatesOnlyManagedCores) {
+  const ServerInstance servers[] = {created("paper"), created("paper"), created("forge")};
+  edit_metadata(servers[0], [](CoreMetadata& metadata) { metadata.managed_by_emberkeep = false; });
+  edit_metadata(servers[1], [](CoreMetadata& metadata) { metadata.core = "folia"; });
+  edit_metadata(servers[2], [](CoreMetadata& metadata) { metadata.managed_by_emberkeep = true; });
+  for (const ServerInstance& server : servers) {
+    EXPECT_EQ(error_of(update(server)),
+              "이 코어는 Emberkeep 자동 관리 대상이 아니므로 업데이트할 수 없습니다.");
+    EXPECT_THAT(saved_jars(server), IsEmpty());
+  }
+}
+
+TEST_F(CoreReplacementTest, AServerStartedDuringTheDownloadKeepsItsJarAndBlocksEveryReplacement) {
+  const ServerInstance server = created("paper");
+  const auto files_before = sandbox.files_in(server.path);
+  during_next_download([&] { mark_running(server); });
+
+  EXPECT_EQ(error_of(update(server)), "코어 다운로드 중 서버가 시작되어 JAR 교체를 취소했습니다.");
+  for (const auto& result : {download(server), update(server), roll_back(server)}) {
+    EXPECT_EQ(error_of(result), "서버 실행 중에는 server.jar를 교체할 수 없습니다.");
+  }
+  EXPECT_EQ(jar_of(server), first_jar);
+  EXPECT_EQ(sandbox.files_in(server.path).size(), files_before.size() + 1) << "only one saved jar is new";
+}
+
+TEST_F(CoreReplacementTest, RefusesASecondReplacementOfTheSameJar) {
+  const ServerInstance server = created("paper");
+  const ServerInstance other = created("purpur");
+  Guarded<std::vector<std::string>> answers;
+  during_next_download([&] {
+    *answers.lock() = {error_of(download(server)), error_of(roll_back(server)), error_of(download(other))};
+  });
+
+  must(update(server));
+  const auto busy = testing::HasSubstr("이미 교체하는 중");
+  EXPECT_THAT(*answers.lock(), ElementsAre(busy, busy, "(no error)"));
+}
+
+TEST_F(CoreReplacementTest, AFailureAfterTheSwapPutsTheSavedJarBack) {
+  const ServerInstance server = created("paper");
+  services.publish_newer_build(second_jar);
+  const Path metadata = Path(server.path) / "core.json";
+  must(remove_file(metadata));
+  sandbox.write(metadata / "in the way", "");
+
+  EXPECT_THAT(error_of(download(server)), StartsWith(k_restored + "Is a directory"));
+  EXPECT_EQ(jar_of(server), first_jar);
+}
+
+TEST_F(CoreReplacementTest, SaysSoWhenTheSavedJarCannotBePutBack) {
+  const ServerInstance server = created("paper");
+  services.route_to(k_paper_jar_path, [&](const LoggedRequest&) {
+    must(remove_tree(Path(server.path) / "backups"));
+    return Reply{.status = 503};
+  });
+  EXPECT_THAT(error_of(download(server)),
+              testing::MatchesRegex(
+                  "코어 다운로드 실패 후 이전 JAR 복원에도 실패했습니다: paper .*503.* / No such file.*"));
+  EXPECT_EQ(jar_of(server), first_jar);
+}
+
+TEST_F(CoreReplacementTest, AnInstallerCoreIsRecordedAndRefused) {
+  const ServerInstance server = sandbox.add_server("alpha", "forge");
+  EXPECT_THAT(error_of(download(server)), StartsWith("Forge/NeoForge는 installer JAR 실행 방식입니다."));
+  EXPECT_EQ(must(read_core_metadata(server)).install_mode, "installer");
+}
+
+TEST_F(CoreReplacementTest, AnExternalCoreTakesItsJarFromTheEnvironment) {
+  const ServerInstance server = sandbox.add_server("alpha", "arclight");
+  sandbox.write(Path(server.path) / "server.jar", first_jar);
+  const auto download_with = [&](const std::optional<std::string>& jar_path) {
+    const ScopedVariable variable("EMBERKEEP_EXTERNAL_JAR", jar_path);
+    return error_of(download(server));
+  };
+
+  EXPECT_THAT(download_with(std::nullopt), StartsWith(k_restored + "외부 JAR 경로가 없습니다."));
+  EXPECT_THAT(download_with(sandbox.write("text.jar", "text")), StartsWith(k_restored + "JAR ZIP 구조"));
+  EXPECT_EQ(download_with(Path(server.path) / "server.jar"), "(no error)");
+  EXPECT_EQ(jar_of(server), first_jar);
+  EXPECT_EQ(download_with(sandbox.write("new.jar", second_jar)), "(no error)");
+  EXPECT_EQ(jar_of(server), second_jar);
+}
+
+TEST_F(CoreReplacementTest, RollsBackToTheNewestValidJar) {
+  const ServerInstance server = sandbox.add_server();
+  EXPECT_EQ(error_of(roll_back(server)), k_no_backup);
+
+  save_jar(server, "broken.jar", second_jar.substr(0, 50), 1);
+  save_jar(server, "folder/server.jar", first_jar, 1);
+  EXPECT_EQ(error_of(roll_back(server)), k_no_backup);
+
+  save_jar(server, "a-newer", second_jar, 2);
+  save_jar(server, "z-older.jar", first_jar, 3);
+  must(roll_back(server));
+  EXPECT_EQ(jar_of(server), second_jar);
+}
+
+TEST_F(CoreReplacementTest, ACopyThatFailsHalfwayLeavesTheJarWhole) {
+  const ServerInstance server = created("paper");
+  save_jar(server, "large.jar", small_jar(std::string(1 << 20, 'x')), 1);
+  const auto files_before = sandbox.files_in(server.path);
+
+  // A limit on the size of files stands in for a full disk.
+  rlimit usual;
+  getrlimit(RLIMIT_FSIZE, &usual);
+  const rlimit small{1 << 16, usual.rlim_max};
+  std::signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &small);
+  const auto result = roll_back(server);
+  setrlimit(RLIMIT_FSIZE, &usual);
+
+  EXPECT_FALSE(result);
+  EXPECT_TRUE(jar_of(server) == first_jar);
+  EXPECT_EQ(sandbox.files_in(server.path), files_before);
+}
+
+}  // namespace
+}  // namespace emberkeep::test

@@ -1,0 +1,101 @@
+#include "commands/core/jar_validation.h"
+
+#include <gmock/gmock.h>
+
+#include <limits>
+
+#include "fixtures/jars/zip_builder.h"
+#include "fixtures/support/results.h"
+#include "fixtures/support/sandbox.h"
+
+namespace emberkeep::test {
+namespace {
+
+using namespace std::string_literals;
+using testing::StartsWith;
+
+constexpr char k_passes[] = "(no error)";
+constexpr char k_unsafe_path[] = "JAR 안에 안전하지 않은 경로가 포함되어 있습니다.";
+constexpr char k_no_component[] = "ZIP 파일은 열리지만 Java JAR 구성 요소를 찾지 못했습니다.";
+constexpr char k_bad_data[] = "JAR 항목 데이터 검증에 실패했습니다: ";
+const ZipMember k_class{"Main.class", "code"};
+
+std::string verdict(const std::vector<ZipMember>& members) {
+  return error_of(validate_jar_bytes(build_zip(members)));
+}
+
+TEST(JarFileName, MustBeOnePlainNameEndingInJar) {
+  EXPECT_EQ(must(require_jar_file_name("Server.JAR")), "Server.JAR");
+  EXPECT_EQ(must(require_jar_file_name(".jar")), ".jar");
+  EXPECT_EQ(error_of(require_jar_file_name("server.jar.txt")), "JAR 파일만 사용할 수 있습니다.");
+  EXPECT_EQ(error_of(require_jar_file_name("mods\\x.jar")), "JAR 파일 이름이 안전하지 않습니다.");
+}
+
+TEST(JarValidation, RefusesEntriesThatWouldLeaveTheFolder) {
+  for (const std::string& name : {"../evil"s, "a/../../x"s, "a\\..\\..\\x"s, ".//../x"s, "/etc/x"s, "\\x"s,
+                                  "C:/x"s, "c:x"s, "\\\\host\\share\\x"s, "a.txt\0.class"s}) {
+    EXPECT_EQ(verdict({k_class, {name}}), k_unsafe_path) << name;
+  }
+  for (const char* name : {"a/../b", "./b", "a//b", "..a", "a b", "한글/\xff"}) {
+    EXPECT_EQ(verdict({k_class, {name}}), k_passes) << name;
+  }
+}
+
+TEST(JarValidation, NeedsAJavaComponent) {
+  for (const char* name : {"META-INF\\MANIFEST.MF", "Plugin.YML", "paper-plugin.yml", "velocity-plugin.json",
+                           "fabric.mod.json", "lib/Foo.CLASS"}) {
+    EXPECT_EQ(verdict({{name}, {"readme.txt"}}), k_passes) << name;
+  }
+  for (const char* name : {"sub/plugin.yml", "readme.txt", "Foo.class/", "META-INF/"}) {
+    EXPECT_EQ(verdict({{name}}), k_no_component) << name;
+  }
+}
+
+TEST(JarValidation, FindsDamageInFilesAndInBytesAlike) {
+  constexpr std::uint64_t k_limit = std::uint64_t{1} << 31;
+  const auto with_second = [](ZipMember member) {
+    member.name = "second";
+    return build_zip({k_class, member});
+  };
+  const std::string jar = small_jar();
+  const struct {
+    const char* what;
+    std::string archive;
+    const char* error;
+  } cases[] = {
+      {"no bytes", "", "JAR ZIP 구조를 읽지 못했습니다: "},
+      {"a web page", "<html><body>Not found</body></html>", "JAR ZIP 구조를 읽지 못했습니다: "},
+      {"cut short", jar.substr(0, jar.size() - 30), "JAR ZIP 구조를 읽지 못했습니다: "},
+      {"no entries", build_zip({}), "JAR 압축 파일에 항목이 없습니다."},
+      {"damaged local header", "XX" + jar.substr(2), "JAR 항목 #0을 읽지 못했습니다: "},
+      {"encrypted", with_second({.flags = 1}), "JAR 항목 #1을 읽지 못했습니다: "},
+      {"unknown compression", with_second({.data = "x", .method = 77}), "JAR 항목 #1을 읽지 못했습니다: "},
+      {"wrong CRC", with_second({.data = "x", .declared_crc = 1}), k_bad_data},
+      {"not deflate data", with_second({.data = "\xff\xff", .method = 8}), k_bad_data},
+      {"longer than declared", with_second({.data = "xy", .declared_size = 1}), k_bad_data},
+      {"at the size limit, so it is read", with_second({.declared_size = k_limit - k_class.data.size()}),
+       k_bad_data},
+      {"over the size limit", with_second({.declared_size = k_limit - k_class.data.size() + 1}),
+       "JAR 압축 해제 크기가 안전 한도(2GB)를 초과합니다."},
+      {"sizes overflow", with_second({.declared_size = std::numeric_limits<std::uint64_t>::max()}),
+       "JAR 압축 해제 크기가 안전 한도를 초과합니다."},
+      {"intact", jar, k_passes},
+  };
+  const Sandbox sandbox;
+  for (const auto& [what, archive, error] : cases) {
+    EXPECT_THAT(error_of(validate_jar_bytes(archive)), StartsWith(error)) << what;
+    EXPECT_THAT(error_of(validate_jar_file(sandbox.write("x.jar", archive))), StartsWith(error)) << what;
+  }
+  EXPECT_EQ(error_of(validate_jar_file(sandbox.root())), "선택한 JAR 파일을 찾을 수 없습니다.");
+}
+
+TEST(JarValidation, LimitsTheNumberOfEntries) {
+  std::vector<ZipMember> members;
+  for (int index = 0; index < 100'000; ++index) members.push_back({std::to_string(index) + ".class"});
+  EXPECT_EQ(verdict(members), k_passes);
+  members.push_back(k_class);
+  EXPECT_EQ(verdict(members), "JAR 압축 파일의 항목 수가 안전 한도를 초과합니다.");
+}
+
+}  // namespace
+}  // namespace emberkeep::test
