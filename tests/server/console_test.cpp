@@ -72,7 +72,7 @@ TEST_F(Console, ACrashIsRecordedAsAnError) {
 
 TEST_F(Console, AnEndIsStillWrittenWhenItsStatusCannotBeStored) {
   const ServerInstance server = start_fake();
-  sandbox.write("servers.json", "damaged");
+  sandbox.write("servers/servers.json", "damaged");
   type("fake exit 42");
 
   EXPECT_TRUE(wait_for_console(server, "오류 코드 42로"));

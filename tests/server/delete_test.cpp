@@ -15,8 +15,8 @@ class OrdinaryUser {
     if (!was_root_) return;
     const Path folder = sandbox.root().parent_path();
     EXPECT_EQ(chown(folder.c_str(), k_nobody, k_nobody), 0);
-    for (const Path path : fs::recursive_directory_iterator(folder)) {
-      EXPECT_EQ(chown(path.c_str(), k_nobody, k_nobody), 0);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+      EXPECT_EQ(chown(entry.path().c_str(), k_nobody, k_nobody), 0);
     }
     EXPECT_EQ(seteuid(k_nobody), 0);
   }
@@ -109,10 +109,10 @@ TEST_F(Delete, AFailureHalfWayLeavesAServerThatCanBeDeletedAgain) {
                     writable ? fs::perm_options::add : fs::perm_options::remove);
   };
 
-  set_writable(".", false);
+  set_writable("servers", false);
   EXPECT_THAT(error_of(delete_server(app.state(), "alpha", true)), HasSubstr("Permission denied"));
   EXPECT_EQ(sandbox.files_in("servers/alpha").size(), 3) << "files went although the registry is read-only";
-  set_writable(".", true);
+  set_writable("servers", true);
 
   set_writable("servers/alpha/locked", false);
   EXPECT_THAT(error_of(delete_server(app.state(), "alpha", true)),
