@@ -29,9 +29,9 @@ void ZipEntry::Close::operator()(zip_file* file) const {
 Result<std::size_t> ZipEntry::read(std::span<char> buffer) {
   const zip_int64_t count = zip_fread(file_.get(), buffer.data(), buffer.size());
   if (count < 0) return fail(zip_file_strerror(file_.get()));
-  // libzip compares the sizes only at the end, which an entry that lies about its size reaches very late.
+  // libzip does not hold an entry to its declared size, which callers rely on to bound their work.
   bytes_read_ += count;
-  if (bytes_read_ > size_) return fail(ZipError(ZIP_ER_INCONS).text());
+  if (bytes_read_ > size_ || (count == 0 && bytes_read_ < size_)) return fail(ZipError(ZIP_ER_INCONS).text());
   return count;
 }
 

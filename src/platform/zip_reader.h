@@ -26,7 +26,7 @@ class ZipEntry {
   [[nodiscard]] std::uint64_t size() const { return size_; }
 
   /// Decompresses the next bytes into `buffer` and returns their number, 0 at the end. Fails when the data
-  /// is damaged, runs past the declared size or ends with another CRC-32 than the stored one.
+  /// is damaged, has another length than the declared size or ends with another CRC-32 than the stored one.
   [[nodiscard]] Result<std::size_t> read(std::span<char> buffer);
 
  private:
