@@ -3,7 +3,7 @@ import { MessageBar } from "../../components/MessageBar";
 import type { PageActivity } from "./usePageActivity";
 import type { ServerOperations } from "./useServerOperations";
 
-/** The outcome of the last operation. It sticks to the window's edge, as its cause may be a screen away. */
+/** The outcome of the last operation. Bad news sticks to the window's edge: its cause may be a screen away. */
 export function MessageBanner({
   activity,
   operations,
@@ -31,7 +31,11 @@ export function MessageBanner({
   );
 
   return (
-    <div className="sticky top-3 bottom-3 z-10 rounded-lg bg-app-bg shadow-lg">
+    <div
+      className={
+        pageMessage.tone === "success" ? "" : "sticky top-3 bottom-3 z-10 rounded-lg bg-app-bg shadow-lg"
+      }
+    >
       <MessageBar tone={pageMessage.tone} actions={actions}>
         {pageMessage.text}
       </MessageBar>

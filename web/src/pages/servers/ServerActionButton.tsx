@@ -28,12 +28,13 @@ interface ServerActionButtonProps extends ServerControls {
 export function ServerActionButton({ server, action, place, busyKeys, operations }: ServerActionButtonProps) {
   const { icon, variant } = looks[action];
   const label = serverActionLabels[action];
+  const enabled = enabledActions(server, busyKeys, place)[action];
   const iconOnly = { title: label, "aria-label": label, className: "size-9 min-h-0 px-0" };
 
   return (
     <Button
-      variant={variant}
-      disabled={!enabledActions(server, busyKeys, place)[action]}
+      variant={variant === "primary" && !enabled ? "secondary" : variant}
+      disabled={!enabled}
       onClick={() => operations.runAction(server.id, action)}
       {...(place === "card" && iconOnly)}
     >
