@@ -1,0 +1,71 @@
+// The paths that need a scheduler or a failing native side; tests/browser drives the others for real.
+import { beforeEach, expect, test, vi } from "vitest";
+import { commandApi } from "../api/commandApi";
+import type { ClosePolicy } from "../api/records";
+import { askYesNo } from "../shell/dialogs";
+import { createExitFlow } from "./exitFlow";
+
+vi.mock("../api/commandApi");
+vi.mock("../shell/dialogs");
+
+const api = vi.mocked(commandApi);
+const ask = vi.mocked(askYesNo);
+const notify = vi.fn();
+const withSchedules: ClosePolicy = {
+  activeScheduleCount: 2,
+  runningServerCount: 1,
+  shouldMinimizeToTray: true,
+  warning: "예약이 있습니다.",
+};
+
+beforeEach(() => void vi.resetAllMocks());
+
+test("active schedules hide the window, and a failure to hide it is no reason to exit", async () => {
+  api.getClosePolicy.mockResolvedValue(withSchedules);
+  api.hideMainWindowToTray.mockRejectedValue(new Error("창 없음"));
+  expect(await createExitFlow(notify).handleCloseRequest()).toBe("stay");
+  expect(notify.mock.calls.flat()).toEqual([
+    "예약이 있습니다. 작업 표시줄 오른쪽 알림 영역에서 다시 열 수 있습니다.",
+    "Emberkeep를 트레이로 숨기지 못했습니다: 창 없음",
+  ]);
+  expect(api.exitApp).not.toHaveBeenCalled();
+});
+
+test("the policy's server count is asked about, once for two requests at a time", async () => {
+  api.getClosePolicy.mockResolvedValue({ ...withSchedules, shouldMinimizeToTray: false });
+  const flow = createExitFlow(notify);
+  await Promise.all([flow.handleCloseRequest(), flow.handleCloseRequest()]);
+  expect(ask).toHaveBeenCalledExactlyOnceWith(expect.stringContaining("실행 중인 서버가 1개 있습니다."));
+  expect(api.exitApp).not.toHaveBeenCalled();
+});
+
+test("when nothing can be found out the user decides", async () => {
+  api.getClosePolicy.mockRejectedValue(new Error("정책 없음"));
+  api.runningServerCount.mockRejectedValue(new Error("잠김"));
+  const flow = createExitFlow(notify);
+  await flow.handleCloseRequest();
+  expect(ask).toHaveBeenCalledWith(expect.stringContaining("서버 상태 확인에 실패했습니다."));
+  expect(notify).toHaveBeenCalledExactlyOnceWith("프로그램 종료 전 서버 상태 확인에 실패했습니다: 잠김");
+  expect(api.exitApp).not.toHaveBeenCalled();
+
+  ask.mockReturnValue(true);
+  await flow.handleCloseRequest();
+  expect(api.exitApp).toHaveBeenCalledOnce();
+});
+
+test("a complete exit needs consent, and only one that succeeds lets the window close", async () => {
+  api.getClosePolicy.mockResolvedValue(withSchedules);
+  const flow = createExitFlow(notify);
+  await flow.confirmCompleteExit(withSchedules);
+  expect(api.exitAppCompletely).not.toHaveBeenCalled();
+
+  ask.mockReturnValue(true);
+  api.exitAppCompletely.mockRejectedValueOnce(new Error());
+  await flow.confirmCompleteExit(withSchedules);
+  expect(notify).toHaveBeenLastCalledWith("Emberkeep를 완전히 종료하지 못했습니다.");
+  expect(await flow.handleCloseRequest()).toBe("stay");
+
+  await flow.confirmCompleteExit(withSchedules);
+  expect(api.exitAppCompletely).toHaveBeenLastCalledWith(true);
+  expect(await flow.handleCloseRequest()).toBe("close");
+});
