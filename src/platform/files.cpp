@@ -29,19 +29,27 @@ FileDescriptor open_path(const Path& path, int flags) {
   return FileDescriptor(::open(path.c_str(), flags | O_CLOEXEC, 0666));
 }
 
-Result<std::string> read_to_end(const FileDescriptor& file) {
+Result<> read_chunks(const FileDescriptor& file, const ChunkReceiver& receive) {
   if (!file) return fail(last_os_error_text());
-  std::string content;
-  if (struct stat status{}; ::fstat(file.get(), &status) == 0)
-    content.reserve(static_cast<size_t>(status.st_size));
   char block[64 * 1024];
   while (const ssize_t count = ::read(file.get(), block, sizeof block)) {
     if (count > 0) {
-      content.append(block, static_cast<size_t>(count));
+      EK_TRY(receive({block, static_cast<size_t>(count)}));
     } else if (errno != EINTR) {
       return fail(last_os_error_text());
     }
   }
+  return {};
+}
+
+Result<std::string> read_to_end(const FileDescriptor& file) {
+  std::string content;
+  if (struct stat status{}; file && ::fstat(file.get(), &status) == 0)
+    content.reserve(static_cast<size_t>(status.st_size));
+  EK_TRY(read_chunks(file, [&](std::string_view chunk) -> Result<> {
+    content += chunk;
+    return {};
+  }));
   return content;
 }
 
@@ -106,6 +114,10 @@ Result<std::optional<std::string>> read_file_if_present(const Path& path) {
   if (!file && errno == ENOENT) return std::nullopt;
   EK_TRY_ASSIGN(std::string content, read_to_end(file));
   return content;
+}
+
+Result<> read_file_in_chunks(const Path& path, const ChunkReceiver& receive) {
+  return read_chunks(open_path(path, O_RDONLY), receive);
 }
 
 Result<> write_file(const Path& path, std::string_view bytes) {

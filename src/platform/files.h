@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,12 @@ using Path = std::filesystem::path;
 
 /// Like `read_file`, but none when there is no such file. Every other failure is an error.
 [[nodiscard]] Result<std::optional<std::string>> read_file_if_present(const Path& path);
+
+/// Takes the next bytes of a file, never none. Its error ends the reading.
+using ChunkReceiver = std::function<Result<>(std::string_view chunk)>;
+
+/// Hands the whole file to `receive` without ever holding it whole.
+[[nodiscard]] Result<> read_file_in_chunks(const Path& path, const ChunkReceiver& receive);
 
 /// Creates or empties the file and writes `bytes` in place.
 [[nodiscard]] Result<> write_file(const Path& path, std::string_view bytes);

@@ -42,6 +42,12 @@ Utf8Character first_character(std::string_view text) {
   return {value, size, true};
 }
 
+size_t character_start(std::string_view bytes, size_t position) {
+  const auto continues_a_character = [](char byte) { return (byte & 0xC0) == 0x80; };
+  for (int step = 0; step < 3 && position > 0 && continues_a_character(bytes[position]); ++step) --position;
+  return position;
+}
+
 bool is_valid_utf8(std::string_view bytes) {
   return valid_prefix_size(bytes) == bytes.size();
 }

@@ -15,6 +15,9 @@ struct Utf8Character {
 /// The character with which the non-empty `text` begins.
 [[nodiscard]] Utf8Character first_character(std::string_view text);
 
+/// `position` (an index into `bytes`), or the start of the character in whose middle it lies.
+[[nodiscard]] size_t character_start(std::string_view bytes, size_t position);
+
 [[nodiscard]] bool is_valid_utf8(std::string_view bytes);
 
 /// `bytes` with U+FFFD in place of every ill-formed sequence.

@@ -5,16 +5,6 @@
 #include "commands/models/utf8.h"
 
 namespace emberkeep {
-namespace {
-
-/// `position`, or the start of the character in whose middle it lies.
-size_t character_start(std::string_view bytes, size_t position) {
-  const auto continues_a_character = [](char byte) { return (byte & 0xC0) == 0x80; };
-  for (int step = 0; step < 3 && continues_a_character(bytes[position]); ++step) --position;
-  return position;
-}
-
-}  // namespace
 
 std::vector<std::string> LineSplitter::add(std::string_view bytes) {
   unfinished_ += bytes;

@@ -57,6 +57,23 @@ Result<std::optional<std::string>> read_text_file_if_present(const Path& path) {
   return text;
 }
 
+Result<> read_text_file_in_chunks(const Path& path, const std::function<void(std::string_view)>& receive) {
+  std::string pending;
+  const auto pass_on = [&](size_t size) -> Result<> {
+    const std::string_view text = std::string_view(pending).substr(0, size);
+    EK_TRY(require_utf8(text));
+    receive(text);
+    pending.erase(0, size);
+    return {};
+  };
+  EK_TRY(read_file_in_chunks(path, [&](std::string_view chunk) {
+    pending += chunk;
+    // The last character may go on in the next chunk.
+    return pass_on(character_start(pending, pending.size() - 1));
+  }));
+  return pass_on(pending.size());
+}
+
 uint64_t path_size_bytes(const Path& path) {
   OpenFolders open_folders;
   return measure(path, open_folders);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,10 @@ namespace emberkeep {
 
 /// Like `read_text_file`, but none when there is no such file.
 [[nodiscard]] Result<std::optional<std::string>> read_text_file_if_present(const Path& path);
+
+/// Like `read_text_file` for a file of any size: hands the text to `receive` piece by piece.
+[[nodiscard]] Result<> read_text_file_in_chunks(const Path& path,
+                                                const std::function<void(std::string_view)>& receive);
 
 /// The size of a file or of a whole tree; whatever cannot be read counts as 0.
 /// Links are followed, except one that leads back to a folder being measured.
