@@ -1,0 +1,21 @@
+#include "commands/diagnostics/commands.h"
+
+#include "commands/diagnostics/java_detection.h"
+#include "commands/diagnostics/log_analysis.h"
+#include "commands/diagnostics/log_files.h"
+#include "commands/dispatch/binding.h"
+
+namespace emberkeep {
+
+CommandTable diagnostics_commands() {
+  return {
+      main_command("read_latest_log_text", read_latest_log_text, "serverId", "maxLines"),
+      main_command("list_server_logs", list_server_logs, "serverId"),
+      main_command("analyze_latest_log", analyze_latest_log, "serverId"),
+      main_command("analyze_crash_report", analyze_crash_report, "serverId", "reportPath"),
+      main_command(
+          "detect_java_versions", +[] { return detect_java_versions(); }),
+  };
+}
+
+}  // namespace emberkeep

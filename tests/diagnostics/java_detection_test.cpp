@@ -1,0 +1,56 @@
+#include "commands/diagnostics/java_detection.h"
+
+#include <gmock/gmock.h>
+
+#include "fixtures/support/sandbox.h"
+
+namespace emberkeep::test {
+namespace {
+
+class JavaDetection : public testing::Test {
+ protected:
+  std::string add_jdk(const Path& home, const std::string& version) const {
+    return sandbox.write_script(home / "bin/java", "echo 'openjdk version \"" + version + "\"' >&2");
+  }
+
+  std::vector<std::string> detected_paths() const {
+    std::vector<std::string> paths;
+    for (const JavaInstall& install :
+         detect_java_versions({sandbox.path("jvm"), sandbox.path("missing"), sandbox.path("opt")})) {
+      paths.push_back(install.path);
+    }
+    return paths;
+  }
+
+  Sandbox sandbox;
+  ScopedVariable search_path{"PATH", sandbox.path("opt/default/bin").string()};
+  ScopedVariable no_java_home{"JAVA_HOME", std::nullopt};
+};
+
+TEST_F(JavaDetection, SortsByMajorVersionAndKeepsTheSearchOrderAmongEquals) {
+  const std::string eight = add_jdk("jvm/eight", "1.8.0_392");
+  const std::string seventeen = add_jdk("jvm/seventeen", "17.0.9");
+  const std::string on_path = add_jdk("opt/default", "17.0.2");
+  const std::string twenty_one = add_jdk("opt/new", "21.0.2");
+  const std::string in_home = add_jdk("elsewhere", "17.0.1");
+  const ScopedVariable java_home("JAVA_HOME", sandbox.path("elsewhere").string());
+
+  EXPECT_THAT(detected_paths(), testing::ElementsAre(twenty_one, "java", in_home, seventeen, on_path, eight));
+}
+
+TEST_F(JavaDetection, ListsAJavaHomeBelowASearchRootOnce) {
+  const std::string program = add_jdk("jvm/only", "17");
+  const ScopedVariable java_home("JAVA_HOME", sandbox.path("jvm/only/").string());
+  EXPECT_THAT(detected_paths(), testing::ElementsAre(program));
+}
+
+TEST_F(JavaDetection, LeavesOutWhatDoesNotAnswerLikeJava) {
+  sandbox.write("jvm/folder/bin/java/file", "");
+  sandbox.write("jvm/not-executable/bin/java", "");
+  sandbox.write("jvm/README", "");
+  sandbox.write_script("opt/broken/bin/java", "echo no version here");
+  EXPECT_THAT(detected_paths(), testing::IsEmpty());
+}
+
+}  // namespace
+}  // namespace emberkeep::test
