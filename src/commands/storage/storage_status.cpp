@@ -24,9 +24,12 @@ StorageStatus describe_storage(const Path& root, VolumeSpace space) {
 Result<StorageStatus> get_storage_status() {
   EK_TRY_ASSIGN(const Path root, data_root());
   EK_TRY(create_folders(root));
-  const Result<VolumeSpace> space = volume_space(root);
-  if (!space) return fail("전체 저장공간을 확인하지 못했습니다: " + space.error());
-  return describe_storage(root, *space);
+  const Result<VolumeSpace> whole = volume_space(root);
+  if (!whole) return fail("전체 저장공간을 확인하지 못했습니다: " + whole.error());
+  const Result<VolumeSpace> left = volume_space(root);
+  if (!left) return fail("남은 저장공간을 확인하지 못했습니다: " + left.error());
+  return describe_storage(root,
+                          {.total_bytes = whole->total_bytes, .available_bytes = left->available_bytes});
 }
 
 }  // namespace emberkeep

@@ -1,0 +1,115 @@
+#include "commands/models/json.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+
+#include "commands/models/text.h"
+#include "fixtures/support/results.h"
+
+namespace emberkeep::test {
+namespace {
+
+using namespace std::string_literals;
+using testing::EndsWith;
+using testing::StartsWith;
+
+TEST(JsonWriter, WritesTheShortestFormOfAFloat) {
+  const std::pair<double, const char*> cases[] = {
+      {64.0, "64.0"},
+      {-12.5, "-12.5"},
+      {0.0, "0.0"},
+      {0.1 + 0.2, "0.30000000000000004"},
+      {1e15, "1000000000000000.0"},
+      {1e16, "1e16"},
+      {1e21, "1e21"},
+      {-1.5e300, "-1.5e300"},
+      {1e-5, "0.00001"},
+      {1e-6, "1e-6"},
+      {NAN, "null"},
+      {INFINITY, "null"},
+  };
+  for (const auto& [value, text] : cases) EXPECT_EQ(to_compact_json(value), text);
+}
+
+TEST(JsonWriter, EscapesOnlyQuotesBackslashesAndControls) {
+  EXPECT_EQ(to_compact_json("\"\\/\b\t\n\f\r\0\x1F\x7F한\xFF"s), R"("\"\\/\b\t\n\f\r\u0000\u001f)"
+                                                                 "\x7F한\uFFFD\"");
+}
+
+TEST(JsonWriter, KeepsKeyOrderAndIndentsNestedValues) {
+  const std::string compact = R"({"z":[1,-2,1e21,[]],"a":{},"m":{"k":null,"t":true}})";
+  const Json value = must(parse_json(compact));
+  EXPECT_EQ(to_compact_json(value), compact);
+  EXPECT_EQ(to_pretty_json(value), R"({
+  "z": [
+    1,
+    -2,
+    1e21,
+    []
+  ],
+  "a": {},
+  "m": {
+    "k": null,
+    "t": true
+  }
+})");
+}
+
+TEST(JsonParser, RefusesAnythingButOneValueAndSaysWhere) {
+  const std::pair<std::string, const char*> cases[] = {
+      {"", " at line 1 column 1"},
+      {"\uFEFF{}", " at line 1 column 1"},
+      {"{}\n1", " at line 2 column 1"},
+      {"[]\0junk"s, " at line 1 column 3"},
+      {"[1,\n ]", " at line 2 column 2"},
+      {"\"\xFF\"", " at line 1 column 2"},
+      {"[1e999]", " at line 1 column 6"},
+      {std::string(100'000, '['), "recursion limit exceeded at line 1 column 129"},
+  };
+  for (const auto& [text, ending] : cases) {
+    const std::string error = error_of(parse_json(text));
+    EXPECT_THAT(error, EndsWith(ending));
+    EXPECT_TRUE(is_valid_utf8(error) && !error.contains("json.exception")) << error;
+  }
+  EXPECT_EQ(to_compact_json(must(parse_json(" {\"a\":1,\"b\":2,\"a\":3}\r\n\t\n"))), R"({"a":3,"b":2})");
+}
+
+TEST(JsonReader, NamesThePlaceOfAMismatch) {
+  using Lists = std::map<std::string, std::vector<std::string>>;
+  const char* text = R"({"a,:\"[": ["x", "],\\"],
+  "b" : ["y",  7]})";
+  EXPECT_EQ(error_of(read_json_text<Lists>(text)),
+            "invalid type: integer `7`, expected a string at line 2 column 16");
+}
+
+TEST(JsonReader, ChecksIntegersAtTheEdgesOfSixtyFourBits) {
+  EXPECT_EQ(must(read_json_text<uint64_t>("18446744073709551615")), UINT64_MAX);
+  EXPECT_FALSE(read_json_text<uint64_t>("18446744073709551616"));
+  EXPECT_FALSE(read_json_text<uint64_t>("-1"));
+  EXPECT_FALSE(read_json_text<int32_t>("18446744073709551615"));
+}
+
+TEST(JsonReader, HandsOverALongByteArrayWithoutCopyingIt) {
+  std::vector<uint8_t> bytes(5000);
+  for (size_t index = 0; index < bytes.size(); ++index) bytes[index] = static_cast<uint8_t>(index);
+  const std::string text = to_compact_json(bytes);
+
+  Json parsed = must(parse_json_for_reading(text));
+  const uint8_t* const storage = parsed.get_binary().data();
+  const auto read = must(read_json<std::vector<uint8_t>>(std::move(parsed)));
+  EXPECT_EQ(read, bytes);
+  EXPECT_EQ(read.data(), storage);
+
+  // To every other reader it is still an ordinary array.
+  EXPECT_EQ(to_compact_json(must(read_json_text<std::vector<uint64_t>>(text))), text);
+  EXPECT_EQ(to_compact_json(must(read_json_text<Json>(text))), text);
+  EXPECT_THAT(error_of(read_json_text<std::string>(text)), StartsWith("invalid type: array"));
+  for (const char* last : {",256]", ",-1]", ",1.0]", ",[1]]"}) {
+    EXPECT_THAT(error_of(read_json_text<std::vector<uint8_t>>(replace_all(text, "]", last))),
+                EndsWith(" column " + std::to_string(text.size() + 1)));
+  }
+}
+
+}  // namespace
+}  // namespace emberkeep::test

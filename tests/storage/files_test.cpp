@@ -1,0 +1,99 @@
+#include <gmock/gmock.h>
+
+#include "commands/storage/core_metadata_file.h"
+#include "commands/storage/data_root.h"
+#include "commands/storage/file_helpers.h"
+#include "fixtures/support/sandbox.h"
+
+namespace emberkeep::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::MatchesRegex;
+
+class Files : public testing::Test {
+ protected:
+  Sandbox sandbox;
+};
+
+TEST_F(Files, TheDataRootIsTheExecutablesFolderUnlessOverridden) {
+  const Path beside_executable = must(canonical_path("/proc/self/exe")).parent_path();
+  const std::pair<std::optional<std::string>, Path> cases[] = {
+      {std::nullopt, beside_executable}, {"", beside_executable}, {"./moved/", sandbox.path("moved")}};
+  for (const auto& [value, root] : cases) {
+    const ScopedVariable variable("EMBERKEEP_DATA_ROOT", value);
+    EXPECT_EQ(must(data_root()), root);
+  }
+}
+
+TEST_F(Files, AServerGetsTheFoldersThatItsCoreUses) {
+  const std::tuple<const char*, bool, bool> cases[] = {
+      {"paper", false, true}, {"fabric", true, false}, {"custom", true, true}, {"Paper", false, false}};
+  for (const auto& [core, has_mods, has_plugins] : cases) {
+    const Path folder = sandbox.path(core);
+    must(create_server_folders(folder, core));
+    EXPECT_TRUE(is_folder(folder / "logs") && is_folder(folder / "backups/worlds")) << core;
+    EXPECT_EQ(is_folder(folder / "mods"), has_mods) << core;
+    EXPECT_EQ(is_folder(folder / "plugins"), has_plugins) << core;
+  }
+  EXPECT_EQ(error_of(create_server_folders(sandbox.write("file", ""), "paper")),
+            "Not a directory (os error 20)");
+}
+
+TEST_F(Files, CopyingMergesIntoTheDestination) {
+  sandbox.write("from/a", "new");
+  sandbox.write("from/deep/b", "b");
+  sandbox.write("to/a", "older and longer");
+  sandbox.write("to/kept", "");
+  must(copy_dir_recursive("from", "to"));
+  EXPECT_THAT(sandbox.files_in("to"), ElementsAre("a", "deep/b", "kept"));
+  EXPECT_EQ(sandbox.read("to/a"), "new");
+
+  must(copy_dir_recursive("missing", "never"));
+  EXPECT_FALSE(sandbox.exists("never"));
+  EXPECT_EQ(error_of(copy_dir_recursive("from/a", "of-a-file")), "Not a directory (os error 20)");
+}
+
+TEST_F(Files, WalksFollowLinksButNeverGoInCircles) {
+  sandbox.write("world/region/r", "123");
+  sandbox.write("elsewhere/e", "45");
+  std::filesystem::create_directory_symlink("..", "world/region/back");
+  std::filesystem::create_directory_symlink("../elsewhere", "world/out");
+
+  EXPECT_EQ(path_size_bytes("world"), 5U);
+  EXPECT_EQ(path_size_bytes("missing"), 0U);
+  must(copy_dir_recursive("world", "world/copy"));
+  EXPECT_THAT(sandbox.files_in("world/copy"), ElementsAre("out/e", "region/r"));
+}
+
+TEST_F(Files, BackupsOfOneSecondAreAllKept) {
+  EXPECT_EQ(must(backup_server_file(sandbox.root(), "server.jar", "jars")), std::nullopt);
+  EXPECT_FALSE(sandbox.exists("backups"));
+
+  for (const char* content : {"1", "2", "3"}) {
+    sandbox.write("server.jar", content);
+    must(backup_server_file(sandbox.root(), "server.jar", "jars"));
+  }
+  std::string contents;
+  for (const std::string& name : sandbox.files_in("backups/jars")) {
+    EXPECT_THAT(name, MatchesRegex("[0-9]{8}-[0-9]{6}-server(_[23])?\\.jar"));
+    contents += sandbox.read("backups/jars/" + name);
+  }
+  EXPECT_EQ(contents, "123");
+}
+
+TEST_F(Files, CoreMetadataLivesInTheServerFolder) {
+  const ServerInstance server = sandbox.add_server("alpha");
+  EXPECT_EQ(error_of(read_core_metadata(server)), "No such file or directory (os error 2)");
+  sandbox.write("servers/alpha/core.json", "\xFF");
+  EXPECT_EQ(error_of(read_core_metadata(server)), "stream did not contain valid UTF-8");
+
+  const CoreMetadata metadata{.core = "paper", .build = 550, .jar_name = "server.jar"};
+  must(write_core_metadata(server, metadata));
+  EXPECT_EQ(must(read_core_metadata(server)), metadata);
+  EXPECT_THAT(sandbox.files_in(server.path), ElementsAre("core.json"));
+  EXPECT_FALSE(write_core_metadata(sample_server("gone", sandbox.path("gone")), metadata));
+}
+
+}  // namespace
+}  // namespace emberkeep::test
