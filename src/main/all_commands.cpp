@@ -1,0 +1,16 @@
+#include "main/all_commands.h"
+
+#include "main/pending_commands.h"
+
+namespace emberkeep {
+
+CommandTable all_commands() {
+  const CommandTable modules[] = {
+      pending_commands(),
+  };
+  CommandTable joined;
+  for (const CommandTable& table : modules) joined.insert(joined.end(), table.begin(), table.end());
+  return joined;
+}
+
+}  // namespace emberkeep

@@ -1,0 +1,64 @@
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "main/application_context.h"
+#include "main/registrations.h"
+#include "platform/environment.h"
+#include "platform/own_process.h"
+#include "shell/application.h"
+#include "shell/gtk/gtk_desktop.h"
+#include "shell/launch_options.h"
+
+namespace emberkeep {
+namespace {
+
+constexpr int k_start_up_failure_code = 101;
+
+/// Tells the user, on standard error and on the desktop if there is one, and ends the process.
+[[noreturn]] void fail_start_up(Desktop* desktop, const std::string& cause) {
+  const std::string text = "Emberkeep 실행에 실패했습니다.: " + cause;
+  std::fprintf(stderr, "%s\n", text.c_str());
+  if (desktop != nullptr) desktop->show_error(text);
+  exit_process(k_start_up_failure_code);
+}
+
+Result<std::unique_ptr<Application>> start_application(const std::vector<std::string>& arguments,
+                                                       Desktop* desktop) try {
+  EK_TRY_ASSIGN(const auto port, requested_port(arguments));
+  EK_TRY_ASSIGN(Registrations registrations, make_registrations());
+  EK_TRY_ASSIGN(auto application, Application::build(std::move(registrations), port, desktop));
+  EK_TRY(application->start());
+  return application;
+} catch (const std::exception& error) {
+  return fail(error.what());
+}
+
+void print_page_address(const Bridge& bridge) {
+  std::printf("Emberkeep UI: %s/#token=%s\n", bridge.origin().c_str(), bridge.secret().reveal().c_str());
+  std::fflush(stdout);
+}
+
+[[noreturn]] void run_emberkeep(const std::vector<std::string>& arguments) {
+  // Looked up now: after an update has replaced the file, the running image has no path any more.
+  const Result<Path> executable = executable_path();
+  const auto desktop = asks_for_headless(arguments) ? nullptr : connect_to_desktop(k_product_name);
+
+  const auto application = start_application(arguments, desktop.get());
+  if (!application) fail_start_up(desktop.get(), application.error());
+  if (!desktop) print_page_address((*application)->bridge());
+
+  const Ending ending = (*application)->run();
+  if (!ending.restart) exit_process(ending.code);
+  fail_start_up(desktop.get(), executable ? restart_process(*executable, arguments) : executable.error());
+}
+
+}  // namespace
+}  // namespace emberkeep
+
+int main(int count, char** values) {
+  emberkeep::run_emberkeep({values + 1, values + count});
+}

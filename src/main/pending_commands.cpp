@@ -1,0 +1,118 @@
+#include "main/pending_commands.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "commands/dispatch/binding.h"
+#include "commands/models/anti_xray_config.h"
+#include "commands/models/json.h"
+#include "commands/models/requests.h"
+#include "commands/models/runtime_config.h"
+
+namespace emberkeep {
+namespace {
+
+using Text = std::string;
+/// Any object, until the scheduler brings its request and filter records.
+using ScheduleRecord = std::map<std::string, Json>;
+
+/// The handler of a command with arguments of these kinds.
+template <typename... Kinds>
+constexpr auto pending = +[](Kinds...) -> Result<> { return fail("이 기능은 아직 준비 중입니다."); };
+
+}  // namespace
+
+CommandTable pending_commands() {
+  return {
+      // Server runtime
+      main_command("start_server", pending<Text>, "serverId"),
+      main_command("stop_server", pending<Text>, "serverId"),
+      main_command("restart_server", pending<Text>, "serverId"),
+      main_command("stop_all_servers", pending<>),
+      main_command("exit_app", pending<>),
+      main_command("running_server_count", pending<>),
+      main_command("list_servers", pending<>),
+      main_command("send_command", pending<Text, Text>, "serverId", "commandLine"),
+      main_command("delete_server", pending<Text, std::optional<bool>>, "serverId", "deleteFiles"),
+      main_command("read_console_log", pending<Text, std::optional<size_t>>, "serverId", "maxLines"),
+      main_command("read_latest_log_text", pending<Text, size_t>, "serverId", "maxLines"),
+      main_command("list_server_logs", pending<Text>, "serverId"),
+      main_command("open_server_path", pending<Text, Text>, "serverId", "target"),
+      main_command("list_player_overview", pending<Text>, "serverId"),
+      task_command("get_online_players", pending<Text>, "serverId"),
+      main_command("analyze_latest_log", pending<Text>, "serverId"),
+      main_command("analyze_crash_report", pending<Text, Text>, "serverId", "reportPath"),
+      task_command("apply_diagnostic_fix", pending<Text, Text>, "serverId", "fix"),
+      main_command("detect_java_versions", pending<>),
+      main_command("check_port", pending<uint16_t>, "port"),
+      main_command("get_lan_ip", pending<>),
+
+      // Cores and server creation
+      task_command("create_server", pending<CreateServerRequest>, "request"),
+      task_command("download_core", pending<Text>, "serverId"),
+      task_command("update_core", pending<Text>, "serverId"),
+      main_command("rollback_core", pending<Text>, "serverId"),
+      task_command("check_core_update", pending<Text>, "serverId"),
+      task_command("list_core_versions", pending<Text>, "core"),
+
+      // Server configuration editors
+      main_command("read_runtime_config", pending<Text>, "serverId"),
+      main_command("save_runtime_config", pending<Text, RuntimeConfig>, "serverId", "config"),
+      main_command("read_server_properties", pending<Text>, "serverId"),
+      main_command("save_server_properties", pending<Text, ServerPropertiesPayload>, "serverId", "payload"),
+      main_command("read_anti_xray_config", pending<Text>, "serverId"),
+      main_command("save_anti_xray_config", pending<Text, AntiXrayConfig>, "serverId", "config"),
+      main_command("open_anti_xray_config", pending<Text>, "serverId"),
+
+      // Mods, plugins and map plugins
+      main_command("list_installed_mods", pending<Text>, "serverId"),
+      task_command("install_mods", pending<Text>, "serverId"),
+      main_command("remove_mod", pending<Text, Text>, "serverId", "fileName"),
+      main_command("list_plugins", pending<Text>, "serverId"),
+      main_command("remove_plugin", pending<Text, Text>, "serverId", "fileName"),
+      main_command("add_plugin_file", pending<Text, Text, std::vector<uint8_t>>, "serverId", "fileName",
+                   "bytes"),
+      main_command("add_plugin_from_path", pending<Text, Text>, "serverId", "jarPath"),
+      task_command("install_dynmap_plugin", pending<Text>, "serverId"),
+      main_command("read_dynmap_status", pending<Text>, "serverId"),
+      main_command("open_dynmap_map", pending<Text>, "serverId"),
+
+      // Backups and worlds
+      main_command("create_backup", pending<Text, Text>, "serverId", "kind"),
+      main_command("list_backups", pending<Text>, "serverId"),
+      main_command("restore_backup", pending<Text, Text>, "serverId", "backupId"),
+      main_command("list_worlds", pending<Text>, "serverId"),
+      main_command("select_world_folder", pending<>),
+      main_command("import_world", pending<Text, Text>, "serverId", "sourcePath"),
+
+      // Scheduler and tray
+      main_command("list_schedules", pending<std::optional<ScheduleRecord>>, "filter"),
+      main_command("create_schedule", pending<ScheduleRecord>, "request"),
+      main_command("update_schedule", pending<Text, ScheduleRecord>, "scheduleId", "request"),
+      main_command("delete_schedule", pending<Text>, "scheduleId"),
+      main_command("set_schedule_enabled", pending<Text, bool>, "scheduleId", "enabled"),
+      task_command("run_schedule_now", pending<Text>, "scheduleId"),
+      main_command("list_schedule_history", pending<std::optional<ScheduleRecord>>, "filter"),
+      main_command("active_schedule_count", pending<>),
+      main_command("get_scheduler_summary", pending<>),
+      main_command("disable_all_schedules", pending<>),
+      main_command("check_schedule_conflicts", pending<ScheduleRecord, std::optional<Text>>, "request",
+                   "excludeScheduleId"),
+      main_command("get_close_policy", pending<>),
+      main_command("hide_main_window_to_tray", pending<>),
+      main_command("exit_app_completely", pending<bool>, "confirmActiveSchedules"),
+
+      // Application update and storage
+      main_command("get_app_update_environment", pending<>),
+      main_command("begin_app_update_install", pending<>),
+      main_command("cancel_app_update_install", pending<>),
+      main_command("open_app_download_page", pending<>),
+      task_command("stop_all_servers_for_update", pending<std::optional<uint64_t>>, "timeoutSeconds"),
+      main_command("get_storage_status", pending<>),
+  };
+}
+
+}  // namespace emberkeep

@@ -1,0 +1,41 @@
+#include "main/registrations.h"
+
+#include <memory>
+#include <utility>
+
+#include "main/all_commands.h"
+#include "main/application_context.h"
+
+namespace emberkeep {
+namespace {
+
+/// The scheduler engine and then the tray will be started here.
+Result<> setup_app(const AppHandle&) {
+  return {};
+}
+
+/// Until there are schedules that keep the application in the tray, nothing native holds the window back.
+CloseDecision forward_window_event(const AppHandle&) {
+  return CloseDecision::Allow;
+}
+
+/// Threads keep the state alive until the process ends, so its destructor cannot be relied on.
+void teardown_app(const AppHandle& app) {
+  drop_app_state(app.state());
+}
+
+}  // namespace
+
+Result<Registrations> make_registrations() {
+  Registrations registrations{
+      .state = std::make_shared<AppState>(),
+      .setup = setup_app,
+      .on_close_requested = forward_window_event,
+      .teardown = teardown_app,
+      .commands = all_commands(),
+  };
+  EK_TRY_ASSIGN(registrations.context, build_application_context());
+  return registrations;
+}
+
+}  // namespace emberkeep

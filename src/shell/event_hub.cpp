@@ -1,0 +1,89 @@
+#include "shell/event_hub.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+namespace emberkeep {
+
+void EventStream::push(std::shared_ptr<const Frame> frame) {
+  std::unique_lock lock(mutex_);
+  const bool reader_may_wait = backlog_.empty();
+  backlog_bytes_ += frame->text.size();
+  backlog_.push_back(std::move(frame));
+  while (backlog_bytes_ > max_backlog_bytes_) shed_backlog();
+  lock.unlock();
+  if (reader_may_wait) wake_.notify_one();
+}
+
+std::optional<std::string> EventStream::take(std::chrono::milliseconds limit) {
+  std::unique_lock lock(mutex_);
+  wake_.wait_for(lock, limit, [&] { return !backlog_.empty() || ended_; });
+  if (backlog_.empty() && ended_) return std::nullopt;
+  const auto frames = std::exchange(backlog_, {});
+  const size_t size = std::exchange(backlog_bytes_, 0);
+  lock.unlock();
+
+  std::string text;
+  text.reserve(size);
+  for (const auto& frame : frames) text += frame->text;
+  return text;
+}
+
+void EventStream::end() {
+  const std::lock_guard lock(mutex_);
+  ended_ = true;
+  wake_.notify_one();
+}
+
+void EventStream::shed_backlog() {
+  std::map<std::string, size_t> bytes_by_name;
+  for (const auto& frame : backlog_) bytes_by_name[frame->name] += frame->text.size();
+  const auto flood =
+      std::ranges::max_element(bytes_by_name, {}, [](const auto& entry) { return entry.second; });
+
+  size_t shed_bytes = 0;
+  for (auto& frame : backlog_) {
+    if (shed_bytes > flood->second / 2) break;
+    if (frame->name == flood->first) shed_bytes += std::exchange(frame, nullptr)->text.size();
+  }
+  std::erase(backlog_, nullptr);
+  backlog_bytes_ -= shed_bytes;
+}
+
+std::shared_ptr<EventStream> EventHub::open_stream(size_t max_backlog_bytes) {
+  auto stream = std::make_shared<EventStream>(max_backlog_bytes);
+  const std::lock_guard lock(mutex_);
+  if (ended_) stream->end();
+  std::erase_if(streams_, [](const auto& kept) { return kept.expired(); });
+  streams_.push_back(stream);
+  return stream;
+}
+
+bool EventHub::has_open_stream() {
+  const std::lock_guard lock(mutex_);
+  return std::ranges::any_of(streams_, [](const auto& kept) { return !kept.expired(); });
+}
+
+void EventHub::emit(std::string_view name, std::string_view payload_json) {
+  constexpr size_t k_framing_bytes = 16;
+  const auto frame = std::make_shared<EventStream::Frame>();
+  frame->name = name;
+  frame->text.reserve(name.size() + payload_json.size() + k_framing_bytes);
+  frame->text.append("event: ").append(name).append("\ndata: ").append(payload_json).append("\n\n");
+
+  const std::lock_guard lock(mutex_);
+  for (const auto& kept : streams_) {
+    if (const auto stream = kept.lock()) stream->push(frame);
+  }
+}
+
+void EventHub::end_streams() {
+  const std::lock_guard lock(mutex_);
+  ended_ = true;
+  for (const auto& kept : streams_) {
+    if (const auto stream = kept.lock()) stream->end();
+  }
+}
+
+}  // namespace emberkeep

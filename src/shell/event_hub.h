@@ -1,0 +1,68 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace emberkeep {
+
+/// The events that one page has not been sent yet.
+class EventStream {
+ public:
+  /// One event in the server-sent form, shared by every stream.
+  struct Frame {
+    std::string name;
+    std::string text;
+  };
+
+  explicit EventStream(size_t max_backlog_bytes) : max_backlog_bytes_(max_backlog_bytes) {}
+
+  /// Never waits for the reader. When the backlog outgrows its limit, the kind of event that fills most of it
+  /// loses its older half, so a flood of console lines costs no status change.
+  void push(std::shared_ptr<const Frame> frame);
+
+  /// The whole backlog as one text, waiting up to `limit` for a first event (empty when none came).
+  /// None once the stream has ended and nothing is left.
+  [[nodiscard]] std::optional<std::string> take(std::chrono::milliseconds limit);
+
+  void end();
+
+ private:
+  void shed_backlog();
+
+  const size_t max_backlog_bytes_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::vector<std::shared_ptr<const Frame>> backlog_;
+  size_t backlog_bytes_ = 0;
+  bool ended_ = false;
+};
+
+/// Passes each event to every open stream, in one order for all of them. Safe to use from any thread.
+class EventHub {
+ public:
+  static constexpr size_t k_max_backlog_bytes = 16 << 20;
+
+  /// A stream of the events from now on. It is open for as long as it is kept.
+  [[nodiscard]] std::shared_ptr<EventStream> open_stream(size_t max_backlog_bytes = k_max_backlog_bytes);
+
+  [[nodiscard]] bool has_open_stream();
+
+  /// `payload_json` must be compact: a line break would end the event.
+  void emit(std::string_view name, std::string_view payload_json);
+
+  /// Ends every stream, also those that are opened later.
+  void end_streams();
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::weak_ptr<EventStream>> streams_;
+  bool ended_ = false;
+};
+
+}  // namespace emberkeep

@@ -1,0 +1,76 @@
+#include "shell/loopback_listener.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <utility>
+
+#include "platform/os_error.h"
+#include "shell/task_pool.h"
+
+namespace emberkeep {
+namespace {
+
+constexpr char k_address[] = "127.0.0.1";
+constexpr int k_fallback_ports = 100;
+constexpr size_t k_max_connections = 512;
+constexpr size_t k_max_requests_per_connection = 100'000;
+/// A browser stops reading while the page shows a question, and its event stream should survive that.
+constexpr std::chrono::minutes k_write_timeout{10};
+
+class ConnectionPool : public httplib::TaskQueue {
+ public:
+  void enqueue(std::function<void()> serve) override { pool_.spawn(std::move(serve)); }
+  void shutdown() override { pool_.finish(); }
+
+ private:
+  TaskPool pool_{k_max_connections};
+};
+
+/// In place of the library's SO_REUSEPORT, with which a second instance would take over half of the requests.
+void allow_rebinding_after_restart(socket_t socket) {
+  const int yes = 1;
+  setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+}
+
+}  // namespace
+
+LoopbackListener::LoopbackListener() {
+  new_task_queue = [] { return new ConnectionPool; };
+  set_socket_options(allow_rebinding_after_restart);
+  // Head and body are sent apart; without this every answer waits for a delayed acknowledgement.
+  set_tcp_nodelay(true);
+  set_keep_alive_max_count(k_max_requests_per_connection);
+  set_write_timeout(k_write_timeout);
+}
+
+// The library's `stop` does nothing until the acceptor has begun, so the socket is closed here.
+LoopbackListener::~LoopbackListener() {
+  const socket_t socket = svr_sock_.exchange(INVALID_SOCKET);
+  if (socket != INVALID_SOCKET) ::shutdown(socket, SHUT_RDWR);
+  if (acceptor_.joinable()) acceptor_.join();
+  if (socket != INVALID_SOCKET) ::close(socket);
+}
+
+Result<uint16_t> LoopbackListener::bind(std::optional<uint16_t> port) {
+  const int first = port.value_or(k_default_port);
+  const int last = port ? first : first + k_fallback_ports;
+  int bound = first == 0 ? bind_to_any_port(k_address) : -1;
+  for (int candidate = first; bound < 0 && first != 0 && candidate <= last; ++candidate) {
+    if (bind_to_port(k_address, candidate)) bound = candidate;
+  }
+  if (bound < 0) {
+    const std::string cause = last_os_error_text();
+    return fail("포트 " + std::to_string(first) + "번을 열지 못했습니다: " + cause);
+  }
+  // The library's queue of five drops connections when the page opens several at once.
+  ::listen(svr_sock_, SOMAXCONN);
+  return static_cast<uint16_t>(bound);
+}
+
+void LoopbackListener::start() {
+  acceptor_ = std::thread([this] { listen_after_bind(); });
+}
+
+}  // namespace emberkeep
