@@ -3,9 +3,6 @@
 function(emberkeep_web_build variable)
   set(web ${PROJECT_SOURCE_DIR}/web)
   file(GLOB settings CONFIGURE_DEPENDS ${web}/index.html ${web}/*.json ${web}/*.ts)
-  if(NOT EXISTS ${web}/index.html)
-    return()
-  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${web}/src/* ${web}/public/*)
   add_custom_command(
     OUTPUT ${web}/dist/index.html
