@@ -1,11 +1,13 @@
 #include "main/all_commands.h"
 
+#include "commands/core/commands.h"
 #include "main/pending_commands.h"
 
 namespace emberkeep {
 
 CommandTable all_commands() {
   const CommandTable modules[] = {
+      core_commands(),
       pending_commands(),
   };
   CommandTable joined;

@@ -56,7 +56,6 @@ CommandTable pending_commands() {
       task_command("update_core", pending<Text>, "serverId"),
       main_command("rollback_core", pending<Text>, "serverId"),
       task_command("check_core_update", pending<Text>, "serverId"),
-      task_command("list_core_versions", pending<Text>, "core"),
 
       // Server configuration editors
       main_command("read_runtime_config", pending<Text>, "serverId"),
