@@ -1,0 +1,103 @@
+#include <gmock/gmock.h>
+
+#include <csignal>
+#include <functional>
+
+#include "fixtures/executable/headless_app.h"
+#include "fixtures/fake_server/fake_server.h"
+
+namespace emberkeep::test {
+namespace {
+
+using testing::HasSubstr;
+
+TEST(Process, WithoutADisplayEachInstanceRunsHeadlessOnItsOwnPortWithItsOwnSecret) {
+  const Sandbox sandbox;
+  const WatchedProcess first(sandbox, emberkeep_launch({}));
+  const BridgeAddress first_address = parse_address_line(first.output_line(0));
+  const WatchedProcess second(sandbox, emberkeep_launch({"--unknown"}));
+  const BridgeAddress second_address = parse_address_line(second.output_line(0));
+
+  EXPECT_NE(first_address.port, second_address.port);
+  EXPECT_EQ(BridgeClient(first_address).call_facility("app/version"), R"("2.1.6")");
+  EXPECT_EQ(error_of(BridgeClient({second_address.port, first_address.token}).call("list_servers")), "HTTP 401");
+
+  first.send_signal(SIGTERM);
+  EXPECT_EQ(first.exit_code(), 0);
+  EXPECT_EQ(first.standard_output(), first.output_line(0) + "\n");
+  EXPECT_THAT(first.standard_error(), testing::Not(HasSubstr(first_address.token)));
+}
+
+TEST(Process, AStartUpFailureNamesItsCauseAndExitsWith101) {
+  const Sandbox sandbox;
+  const HeadlessApp running(sandbox);
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--port=" + std::to_string(running.address.port)}, "(os error 98)"},
+      {{"--port", "65536"}, "--port"},
+      {{"--port"}, "--port"},
+  };
+  for (const auto& [arguments, cause] : cases) {
+    const WatchedProcess process(sandbox, emberkeep_launch(arguments));
+    EXPECT_EQ(process.exit_code(), 101);
+    EXPECT_THAT(process.standard_error(), HasSubstr("Emberkeep 실행에 실패했습니다.: "));
+    EXPECT_THAT(process.standard_error(), HasSubstr(cause));
+    EXPECT_EQ(process.standard_output(), "");
+  }
+}
+
+class WithARunningServer : public testing::Test {
+ protected:
+  void SetUp() override {
+    must(app.client.call("start_server", R"({"serverId":"alpha"})"));
+    ASSERT_TRUE(wait_for_console(server));
+  }
+
+  void expect_server_stopped() const {
+    EXPECT_FALSE(is_fake_server_alive(server));
+    EXPECT_EQ(received_input(server), "stop\n");
+    EXPECT_THAT(sandbox.read("servers/servers.json"), HasSubstr(R"("status": "stopped")"));
+  }
+
+  Sandbox sandbox;
+  ServerInstance server = add_fake_server(sandbox);
+  HeadlessApp app{sandbox};
+};
+
+TEST_F(WithARunningServer, ARestartStopsItAndComesBackWithANewSecret) {
+  EXPECT_EQ(app.client.call_facility("process/restart"), "true");
+
+  const BridgeAddress restarted = parse_address_line(app.process.output_line(1));
+  expect_server_stopped();
+  EXPECT_NE(restarted.token, app.address.token);
+  EXPECT_EQ(BridgeClient(restarted).call("running_server_count"), "0");
+}
+
+struct WayOut {
+  std::string name;
+  std::function<void(HeadlessApp&)> take;
+};
+
+void PrintTo(const WayOut& way, std::ostream* out) {
+  *out << way.name;
+}
+
+class EveryWayOut : public WithARunningServer, public testing::WithParamInterface<WayOut> {};
+
+TEST_P(EveryWayOut, StopsTheServerAndExitsWith0) {
+  GetParam().take(app);
+
+  EXPECT_EQ(app.process.exit_code(), 0);
+  expect_server_stopped();
+}
+
+const WayOut k_ways_out[] = {
+    {"ExitCommand", [](HeadlessApp& app) { EXPECT_EQ(app.client.call("exit_app"), "true"); }},
+    {"CloseRequest", [](HeadlessApp& app) { EXPECT_EQ(app.client.call_facility("window/request-close"), "true"); }},
+    {"Interrupt", [](HeadlessApp& app) { app.process.send_signal(SIGINT); }},
+    {"Terminate", [](HeadlessApp& app) { app.process.send_signal(SIGTERM); }},
+    {"HangUp", [](HeadlessApp& app) { app.process.send_signal(SIGHUP); }},
+};
+INSTANTIATE_TEST_SUITE_P(Process, EveryWayOut, testing::ValuesIn(k_ways_out), testing::PrintToStringParamName());
+
+}  // namespace
+}  // namespace emberkeep::test

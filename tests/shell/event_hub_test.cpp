@@ -1,0 +1,36 @@
+#include "shell/event_hub.h"
+
+#include <gmock/gmock.h>
+
+namespace emberkeep {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(EventHub, AStreamThatIsNotReadLosesOnlyOldEventsOfTheFlood) {
+  constexpr size_t k_limit = 4096;
+  EventHub hub;
+  const auto stalled = hub.open_stream(k_limit);
+
+  hub.emit("server-status", "1");
+  for (int line = 0; line <= 10'000; ++line) hub.emit("server-log", std::to_string(line));
+
+  const std::string backlog = stalled->take(0ms).value();
+  EXPECT_LE(backlog.size(), k_limit);
+  EXPECT_THAT(backlog, testing::StartsWith("event: server-status\ndata: 1\n\n"));
+  EXPECT_THAT(backlog, testing::EndsWith("data: 9999\n\nevent: server-log\ndata: 10000\n\n"));
+}
+
+TEST(EventHub, AnEndedStreamStillGivesItsLastEvents) {
+  EventHub hub;
+  const auto stream = hub.open_stream();
+  hub.emit("server-status", "1");
+  hub.end_streams();
+
+  EXPECT_EQ(stream->take(0ms), "event: server-status\ndata: 1\n\n");
+  EXPECT_EQ(stream->take(1h), std::nullopt);
+  EXPECT_EQ(hub.open_stream()->take(1h), std::nullopt);
+}
+
+}  // namespace
+}  // namespace emberkeep
