@@ -13,8 +13,10 @@ namespace {
 
 CommandTable bench_commands() {
   return {
-      main_command("echo", +[](std::string text) { return text; }, "serverId"),
-      main_command("count", +[](std::vector<uint8_t> bytes) { return bytes.size(); }, "bytes"),
+      main_command(
+          "echo", +[](std::string text) { return text; }, "serverId"),
+      main_command(
+          "count", +[](std::vector<uint8_t> bytes) { return bytes.size(); }, "bytes"),
   };
 }
 
@@ -46,7 +48,8 @@ void event_fan_out(benchmark::State& state) {
   const InProcessApp app(plain_registrations());
   std::list<EventListener> listeners;
   for (int64_t count = 0; count < state.range(0); ++count) listeners.emplace_back(app.address());
-  const ConsoleLine line{"survival-1700000000", "[12:00:00 INFO]: Preparing spawn area: 42%", "2026-01-01T12:00:00+09:00"};
+  const ConsoleLine line{"survival-1700000000", "[12:00:00 INFO]: Preparing spawn area: 42%",
+                         "2026-01-01T12:00:00+09:00"};
 
   size_t sent = 0;
   for (auto _ : state) {

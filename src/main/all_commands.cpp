@@ -1,14 +1,16 @@
 #include "main/all_commands.h"
 
+#include "commands/app_update/commands.h"
 #include "commands/core/commands.h"
+#include "commands/server/commands.h"
+#include "commands/storage/commands.h"
 #include "main/pending_commands.h"
 
 namespace emberkeep {
 
 CommandTable all_commands() {
   const CommandTable modules[] = {
-      core_commands(),
-      pending_commands(),
+      app_update_commands(), core_commands(), server_commands(), storage_commands(), pending_commands(),
   };
   CommandTable joined;
   for (const CommandTable& table : modules) joined.insert(joined.end(), table.begin(), table.end());

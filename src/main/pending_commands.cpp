@@ -28,19 +28,8 @@ constexpr auto pending = +[](Kinds...) -> Result<> { return fail("이 기능은 
 CommandTable pending_commands() {
   return {
       // Server runtime
-      main_command("start_server", pending<Text>, "serverId"),
-      main_command("stop_server", pending<Text>, "serverId"),
-      main_command("restart_server", pending<Text>, "serverId"),
-      main_command("stop_all_servers", pending<>),
-      main_command("exit_app", pending<>),
-      main_command("running_server_count", pending<>),
-      main_command("list_servers", pending<>),
-      main_command("send_command", pending<Text, Text>, "serverId", "commandLine"),
-      main_command("delete_server", pending<Text, std::optional<bool>>, "serverId", "deleteFiles"),
-      main_command("read_console_log", pending<Text, std::optional<size_t>>, "serverId", "maxLines"),
       main_command("read_latest_log_text", pending<Text, size_t>, "serverId", "maxLines"),
       main_command("list_server_logs", pending<Text>, "serverId"),
-      main_command("open_server_path", pending<Text, Text>, "serverId", "target"),
       main_command("list_player_overview", pending<Text>, "serverId"),
       task_command("get_online_players", pending<Text>, "serverId"),
       main_command("analyze_latest_log", pending<Text>, "serverId"),
@@ -49,13 +38,6 @@ CommandTable pending_commands() {
       main_command("detect_java_versions", pending<>),
       main_command("check_port", pending<uint16_t>, "port"),
       main_command("get_lan_ip", pending<>),
-
-      // Cores and server creation
-      task_command("create_server", pending<CreateServerRequest>, "request"),
-      task_command("download_core", pending<Text>, "serverId"),
-      task_command("update_core", pending<Text>, "serverId"),
-      main_command("rollback_core", pending<Text>, "serverId"),
-      task_command("check_core_update", pending<Text>, "serverId"),
 
       // Server configuration editors
       main_command("read_runtime_config", pending<Text>, "serverId"),
@@ -103,14 +85,6 @@ CommandTable pending_commands() {
       main_command("get_close_policy", pending<>),
       main_command("hide_main_window_to_tray", pending<>),
       main_command("exit_app_completely", pending<bool>, "confirmActiveSchedules"),
-
-      // Application update and storage
-      main_command("get_app_update_environment", pending<>),
-      main_command("begin_app_update_install", pending<>),
-      main_command("cancel_app_update_install", pending<>),
-      main_command("open_app_download_page", pending<>),
-      task_command("stop_all_servers_for_update", pending<std::optional<uint64_t>>, "timeoutSeconds"),
-      main_command("get_storage_status", pending<>),
   };
 }
 

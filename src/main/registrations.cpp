@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "commands/server/stop_server.h"
 #include "main/all_commands.h"
 #include "main/application_context.h"
 
@@ -19,8 +20,11 @@ CloseDecision forward_window_event(const AppHandle&) {
   return CloseDecision::Allow;
 }
 
-/// Threads keep the state alive until the process ends, so its destructor cannot be relied on.
+/// Stops the servers as the exit command does, so that each gets its full time to save and is recorded as
+/// stopped. Threads keep the state alive until the process ends, so its destructor cannot be relied on.
 void teardown_app(const AppHandle& app) {
+  app.state().shutting_down = true;
+  static_cast<void>(stop_all_running_servers(app));
   drop_app_state(app.state());
 }
 

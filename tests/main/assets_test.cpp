@@ -30,7 +30,11 @@ class Assets : public testing::Test {
 };
 
 TEST_F(Assets, EveryBuiltFileIsServedByteForByteWithItsContentType) {
-  const std::map<Path, std::string> types{{".html", "text/html"}, {".js", "text/javascript"}, {".css", "text/css"}, {".png", "image/png"}, {".svg", "image/svg+xml"}};
+  const std::map<Path, std::string> types{{".html", "text/html"},
+                                          {".js", "text/javascript"},
+                                          {".css", "text/css"},
+                                          {".png", "image/png"},
+                                          {".svg", "image/svg+xml"}};
   size_t files = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(EMBERKEEP_WEB_DIST)) {
     if (!entry.is_regular_file()) continue;
@@ -40,10 +44,12 @@ TEST_F(Assets, EveryBuiltFileIsServedByteForByteWithItsContentType) {
     const std::string bytes = must(read_file(entry.path()));
 
     client.http().set_decompress(true);
-    for (const auto& [accepted, coding] : {std::pair{"gzip", ""}, {"gzip, br;q=0", ""}, {"gzip, deflate, br", "br"}}) {
+    for (const auto& [accepted, coding] :
+         {std::pair{"gzip", ""}, {"gzip, br;q=0", ""}, {"gzip, deflate, br", "br"}}) {
       const auto response = get(path, {{"Accept-Encoding", accepted}});
       EXPECT_EQ(response.get_header_value("Content-Encoding"), coding);
-      EXPECT_THAT(response.get_header_value("Content-Type"), testing::StartsWith(types.at(entry.path().extension())));
+      EXPECT_THAT(response.get_header_value("Content-Type"),
+                  testing::StartsWith(types.at(entry.path().extension())));
       EXPECT_TRUE(response.body == bytes);
     }
   }
@@ -54,9 +60,11 @@ TEST_F(Assets, EveryBuiltFileIsServedByteForByteWithItsContentType) {
 TEST_F(Assets, TheRootIsThePageUnderItsSecurityPolicyAndNothingElseExists) {
   const auto page = get("/");
   EXPECT_EQ(page.body, get("/index.html").body);
-  EXPECT_THAT(page.get_header_value("Content-Security-Policy"), HasSubstr("default-src 'self'; connect-src 'self';"));
+  EXPECT_THAT(page.get_header_value("Content-Security-Policy"),
+              HasSubstr("default-src 'self'; connect-src 'self';"));
 
-  for (const char* path : {"/servers", "/assets", "/assets/../index.html", "/../../etc/passwd", "/ipc/list_servers"}) {
+  for (const char* path :
+       {"/servers", "/assets", "/assets/../index.html", "/../../etc/passwd", "/ipc/list_servers"}) {
     EXPECT_EQ(get(path).status, 404) << path;
   }
   const auto beyond_the_end = client.http().Get("/", {{"Range", "bytes=0-99999"}});

@@ -20,7 +20,8 @@ TEST(Process, WithoutADisplayEachInstanceRunsHeadlessOnItsOwnPortWithItsOwnSecre
 
   EXPECT_NE(first_address.port, second_address.port);
   EXPECT_EQ(BridgeClient(first_address).call_facility("app/version"), R"("2.1.6")");
-  EXPECT_EQ(error_of(BridgeClient({second_address.port, first_address.token}).call("list_servers")), "HTTP 401");
+  EXPECT_EQ(error_of(BridgeClient({second_address.port, first_address.token}).call("list_servers")),
+            "HTTP 401");
 
   first.send_signal(SIGTERM);
   EXPECT_EQ(first.exit_code(), 0);
@@ -92,12 +93,14 @@ TEST_P(EveryWayOut, StopsTheServerAndExitsWith0) {
 
 const WayOut k_ways_out[] = {
     {"ExitCommand", [](HeadlessApp& app) { EXPECT_EQ(app.client.call("exit_app"), "true"); }},
-    {"CloseRequest", [](HeadlessApp& app) { EXPECT_EQ(app.client.call_facility("window/request-close"), "true"); }},
+    {"CloseRequest",
+     [](HeadlessApp& app) { EXPECT_EQ(app.client.call_facility("window/request-close"), "true"); }},
     {"Interrupt", [](HeadlessApp& app) { app.process.send_signal(SIGINT); }},
     {"Terminate", [](HeadlessApp& app) { app.process.send_signal(SIGTERM); }},
     {"HangUp", [](HeadlessApp& app) { app.process.send_signal(SIGHUP); }},
 };
-INSTANTIATE_TEST_SUITE_P(Process, EveryWayOut, testing::ValuesIn(k_ways_out), testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(Process, EveryWayOut, testing::ValuesIn(k_ways_out),
+                         testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace emberkeep::test

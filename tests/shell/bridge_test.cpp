@@ -46,10 +46,15 @@ CommandTable sample_commands() {
       task_command("describe_later", describe, "name", "port", "flag"),
       task_command("wait_for_release", wait_for_release),
       main_command("run_alone", run_alone),
-      main_command("succeed", +[]() -> Result<> { return {}; }),
-      main_command("refuse", +[]() -> Result<int> { return fail("\"안 됩니다\"\n"); }),
-      task_command("throw", +[]() -> int { throw std::runtime_error("boom"); }),
-      main_command("sum", +[](std::vector<uint8_t> bytes) { return std::reduce(bytes.begin(), bytes.end(), 0ULL); }, "bytes"),
+      main_command(
+          "succeed", +[]() -> Result<> { return {}; }),
+      main_command(
+          "refuse", +[]() -> Result<int> { return fail("\"안 됩니다\"\n"); }),
+      task_command(
+          "throw", +[]() -> int { throw std::runtime_error("boom"); }),
+      main_command(
+          "sum", +[](std::vector<uint8_t> bytes) { return std::reduce(bytes.begin(), bytes.end(), 0ULL); },
+          "bytes"),
   };
 }
 
@@ -103,7 +108,8 @@ TEST_F(BridgeTest, ReadsArgumentsInOrderAndFramesTheFirstMistake) {
     const auto frame = [&](const std::string& key) {
       return "invalid args `" + key + "` for command `" + command + "`: ";
     };
-    EXPECT_EQ(error_of(client.call(command, "{}")), frame("name") + "command " + command + " missing required key name");
+    EXPECT_EQ(error_of(client.call(command, "{}")),
+              frame("name") + "command " + command + " missing required key name");
     const std::pair<const char*, const char*> mistakes[] = {
         {R"({"name":null})", "name"},
         {R"({"name":"a"})", "port"},
@@ -133,8 +139,11 @@ TEST_F(BridgeTest, AnswersEveryCallOnce) {
   }
   EXPECT_EQ(error_of(client.call_facility("tray/new")), "Command tray/new not found");
 
-  const auto raw = client.http().Post("/ipc/sum", {{"X-Emberkeep-Token", address.token}}, "PK", "application/octet-stream");
-  EXPECT_EQ(raw->body, "\"invalid args `bytes` for command `sum`: command sum expected a value for key bytes but the IPC call used a bytes payload\"");
+  const auto raw = client.http().Post("/ipc/sum", {{"X-Emberkeep-Token", address.token}}, "PK",
+                                      "application/octet-stream");
+  EXPECT_EQ(raw->body,
+            "\"invalid args `bytes` for command `sum`: command sum expected a value for key bytes but the "
+            "IPC call used a bytes payload\"");
 }
 
 TEST_F(BridgeTest, TakesAJarAsAnArrayOfByteValues) {
@@ -150,7 +159,8 @@ TEST_F(BridgeTest, AnswersShortCommandsWhileManyLongOnesAndStreamsAreOpen) {
   std::vector<std::future<Answer>> long_calls;
   for (int index = 0; index < k_each; ++index) {
     listeners.emplace_back(address);
-    long_calls.push_back(std::async(std::launch::async, [&] { return BridgeClient(address).call("wait_for_release"); }));
+    long_calls.push_back(
+        std::async(std::launch::async, [&] { return BridgeClient(address).call("wait_for_release"); }));
   }
   EXPECT_TRUE(wait_for([] { return g_waiting_tasks == k_each; }));
 

@@ -14,7 +14,9 @@ namespace {
 TEST(StartUp, AFailedSetUpEndsItWithItsOwnTextAfterTheTeardown) {
   bool torn_down = false;
   Registrations registrations = plain_registrations();
-  registrations.setup = [](const AppHandle&) -> Result<> { return fail("예약 엔진을 시작하지 못했습니다: 원인"); };
+  registrations.setup = [](const AppHandle&) -> Result<> {
+    return fail("예약 엔진을 시작하지 못했습니다: 원인");
+  };
   registrations.teardown = [&](const AppHandle&) { torn_down = true; };
   const auto application = must(Application::build(registrations, 0, nullptr));
 
@@ -33,7 +35,9 @@ class CloseRequest : public testing::Test {
   void call(const std::string& operation) { must(client.call_facility("window/" + operation)); }
   /// A facility is answered on the main loop, so an answer shows that the loop goes on.
   bool stays_open() { return client.call_facility("app/version").has_value(); }
-  bool ends() { return wait_for([&] { return app.has_ended(); }); }
+  bool ends() {
+    return wait_for([&] { return app.has_ended(); });
+  }
 
   std::atomic<CloseDecision> native_decision = CloseDecision::Allow;
   InProcessApp app{registrations()};

@@ -28,7 +28,8 @@ TEST(OpenWithDefault, ReportsAnOpenerThatFailsOrIsMissing) {
   const Sandbox sandbox;
   const FakeOpener opener(sandbox, 3);
   // On a loaded machine the opener may fail too late to be noticed.
-  EXPECT_TRUE(wait_for([&] { return error_of(open_path_with_default(sandbox.root())).contains("종료 코드 3"); }));
+  EXPECT_TRUE(
+      wait_for([&] { return error_of(open_path_with_default(sandbox.root())).contains("종료 코드 3"); }));
 
   const ScopedVariable search_path("PATH", sandbox.root().string());
   EXPECT_THAT(error_of(open_path_with_default(sandbox.root())), HasSubstr("xdg-open을 실행하지 못했습니다"));
