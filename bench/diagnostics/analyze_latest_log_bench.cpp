@@ -1,6 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 
@@ -9,6 +8,7 @@
 #include "commands/diagnostics/rules.h"
 #include "commands/models/text.h"
 #include "fixtures/support/sandbox.h"
+#include "fixtures/support/seconds_of.h"
 
 namespace emberkeep::test {
 namespace {
@@ -52,12 +52,6 @@ int count_with_grep(const Path& file) {
   return count;
 }
 
-double seconds_for(auto&& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 /// The time is that of `analyze_latest_log`; "ratio" is that time divided by grep's over the same file.
 void analyze_latest_log_against_grep(benchmark::State& state) {
   const Sandbox sandbox;
@@ -70,8 +64,8 @@ void analyze_latest_log_against_grep(benchmark::State& state) {
   for (auto _ : state) {
     size_t issues = 0;
     int lines = 0;
-    const double seconds = seconds_for([&] { issues = must(analyze_latest_log(server.id)).size(); });
-    grep_seconds += seconds_for([&] { lines = count_with_grep(log); });
+    const double seconds = seconds_of([&] { issues = must(analyze_latest_log(server.id)).size(); });
+    grep_seconds += seconds_of([&] { lines = count_with_grep(log); });
     own_seconds += seconds;
     state.SetIterationTime(seconds);
     if (issues != 2 || lines != 2) return state.SkipWithError("the two problems were not found");

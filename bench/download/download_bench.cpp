@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <random>
 
@@ -15,6 +14,7 @@
 #include "fixtures/services/service_fixture.h"
 #include "fixtures/support/results.h"
 #include "fixtures/support/sandbox.h"
+#include "fixtures/support/seconds_of.h"
 
 namespace emberkeep::test {
 namespace {
@@ -29,12 +29,6 @@ std::string server_sized_jar() {
     members.push_back(deflated_member(std::to_string(index) + ".class", content));
   }
   return build_zip(members);
-}
-
-double seconds_of(auto&& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 /// The two take turns, so that a busy machine slows both. "ratio" is our throughput over the pipeline's.

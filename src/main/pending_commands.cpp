@@ -27,18 +27,6 @@ constexpr auto pending = +[](Kinds...) -> Result<> { return fail("이 기능은 
 
 CommandTable pending_commands() {
   return {
-      // Server runtime
-      main_command("read_latest_log_text", pending<Text, size_t>, "serverId", "maxLines"),
-      main_command("list_server_logs", pending<Text>, "serverId"),
-      main_command("list_player_overview", pending<Text>, "serverId"),
-      task_command("get_online_players", pending<Text>, "serverId"),
-      main_command("analyze_latest_log", pending<Text>, "serverId"),
-      main_command("analyze_crash_report", pending<Text, Text>, "serverId", "reportPath"),
-      task_command("apply_diagnostic_fix", pending<Text, Text>, "serverId", "fix"),
-      main_command("detect_java_versions", pending<>),
-      main_command("check_port", pending<uint16_t>, "port"),
-      main_command("get_lan_ip", pending<>),
-
       // Server configuration editors
       main_command("read_runtime_config", pending<Text>, "serverId"),
       main_command("save_runtime_config", pending<Text, RuntimeConfig>, "serverId", "config"),
