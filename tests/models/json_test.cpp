@@ -75,6 +75,17 @@ TEST(JsonParser, RefusesAnythingButOneValueAndSaysWhere) {
   EXPECT_EQ(to_compact_json(must(parse_json(" {\"a\":1,\"b\":2,\"a\":3}\r\n\t\n"))), R"({"a":3,"b":2})");
 }
 
+TEST(JsonParser, TheShortCutForBytesChangesNeitherValuesNorErrors) {
+  const auto outcome = [](const Result<Json>& value) {
+    return value ? to_compact_json(*value) : value.error();
+  };
+  for (const char* text :
+       {"[0,255,256,1,2]", "[1,2, 3,4]", "[1,2.5,3e1,-4,5]", R"([[1,2,3],{"a":[4,5]},6,7])", "[1,2,]",
+        "[1,,2]", "[1,02,3]", "[+1,2]", "[1,2", "[1,", "[", "[[1,2,3],\n[4,5,x]]"}) {
+    EXPECT_EQ(outcome(parse_json_for_reading(text)), outcome(parse_json(text))) << text;
+  }
+}
+
 TEST(JsonReader, NamesThePlaceOfAMismatch) {
   using Lists = std::map<std::string, std::vector<std::string>>;
   const char* text = R"({"a,:\"[": ["x", "],\\"],

@@ -1,5 +1,7 @@
 #include "commands/models/json.h"
 
+#include <charconv>
+#include <spanstream>
 #include <unordered_map>
 
 #include "commands/models/json_position.h"
@@ -32,13 +34,32 @@ std::string plain_message(std::string_view message) {
   return std::string(message.substr((colon == std::string_view::npos ? message.find("] ") : colon) + 2));
 }
 
+/// Appends the byte values of a run like "80,75,3," at the start of `text` to `bytes`, and gives the run's
+/// size. The run is always followed by a digit, so what remains is valid exactly when the whole was.
+size_t take_byte_run(std::string_view text, std::vector<uint8_t>& bytes) {
+  const char* const end = text.data() + text.size();
+  const char* next = text.data();
+  while (true) {
+    uint8_t byte = 0;
+    const auto [comma, error] = std::from_chars(next, end, byte);
+    if (error != std::errc() || end - comma < 2 || comma[0] != ',' || comma[1] < '0' || comma[1] > '9') break;
+    if (*next == '0' && comma != next + 1) break;
+    bytes.push_back(byte);
+    next = comma + 1;
+  }
+  return static_cast<size_t>(next - text.data());
+}
+
 /// Builds a value from the events of the library's parser. The library's own builder drops repeated keys,
 /// spends 16 bytes on a byte value, and copies an object's members whenever the object grows.
 class ValueBuilder final : public Json::json_sax_t {
  public:
-  ValueBuilder(std::string_view text, Purpose purpose) : text_(text), purpose_(purpose) {}
+  ValueBuilder(std::string_view text, Purpose purpose) : text_(text), input_(text), purpose_(purpose) {}
 
-  [[nodiscard]] Result<Json> take_result() { return std::move(result_); }
+  [[nodiscard]] Result<Json> build() && {
+    Json::sax_parse(input_, this);
+    return std::move(result_);
+  }
 
   bool null() override { return add(nullptr); }
   bool boolean(bool value) override { return add(value); }
@@ -53,7 +74,17 @@ class ValueBuilder final : public Json::json_sax_t {
     return true;
   }
 
-  bool start_array(size_t) override { return open({.packs_bytes = purpose_ == Purpose::Reading}); }
+  bool start_array(size_t) override {
+    OpenContainer array{.packs_bytes = purpose_ == Purpose::Reading};
+    if (array.packs_bytes) {
+      // The library stands right behind the "[". Taking the plain bytes from under it is several times
+      // faster.
+      const size_t size = take_byte_run(text_.substr(static_cast<size_t>(input_.tellg())), array.bytes);
+      input_.seekg(static_cast<std::streamoff>(size), std::ios::cur);
+      skipped_ += size;
+    }
+    return open(std::move(array));
+  }
 
   bool end_array() override {
     OpenContainer array = close();
@@ -87,7 +118,7 @@ class ValueBuilder final : public Json::json_sax_t {
   }
 
   bool parse_error(size_t bytes_read, const std::string&, const Json::exception& error) override {
-    result_ = fail(plain_message(error.what()) + describe_position(text_, bytes_read - 1));
+    result_ = fail(plain_message(error.what()) + describe_position(text_, skipped_ + bytes_read - 1));
     return false;
   }
 
@@ -121,6 +152,9 @@ class ValueBuilder final : public Json::json_sax_t {
   }
 
   std::string_view text_;
+  std::ispanstream input_;
+  /// How much of the input the library never saw.
+  size_t skipped_ = 0;
   Purpose purpose_;
   std::vector<OpenContainer> open_;
   Result<Json> result_;
@@ -132,9 +166,7 @@ Result<Json> parse(std::string_view text, Purpose purpose) {
   if (const size_t offset = text.find('\0'); offset != std::string_view::npos) {
     return fail("unexpected NUL character" + describe_position(text, offset));
   }
-  ValueBuilder builder(text, purpose);
-  Json::sax_parse(text, &builder);
-  return builder.take_result();
+  return ValueBuilder(text, purpose).build();
 }
 
 }  // namespace
