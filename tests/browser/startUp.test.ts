@@ -57,6 +57,11 @@ test("without a secret the page is a preview that leaves the native side alone",
   await saveScreenshot(page, "narrow-preview");
   expect(await page.getByRole("main").evaluate((main) => main.scrollWidth - main.clientWidth)).toBe(0);
 
+  await page.getByRole("button", { name: "첫 서버 만들기" }).click();
+  await page.getByText("브라우저 미리보기 기본값").waitFor();
+  const marked = page.getByRole("navigation").locator("[aria-current=page]");
+  expect(await marked.textContent()).toBe("서버");
+
   await goTo(page, "설정");
   await page.getByRole("heading", { name: "설정" }).waitFor();
   expect(requested).toEqual(new Set(firstScreenFiles));
