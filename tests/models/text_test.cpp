@@ -23,6 +23,8 @@ TEST(Text, SplitsIntoPiecesWordsAndLines) {
   EXPECT_THAT(split_lines("a\r\n\nb\rc\n"), ElementsAre("a", "", "b\rc"));
   EXPECT_THAT(split_lines("a\nb"), ElementsAre("a", "b"));
   EXPECT_THAT(split_lines(""), IsEmpty());
+  EXPECT_THAT(last_lines("a\nb\r\n\n", 2), ElementsAre("b", ""));
+  EXPECT_THAT(last_lines("\na", 3), ElementsAre("", "a"));
   EXPECT_EQ(replace_all("aXa", "a", "aa"), "aaXaa");
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <span>
 
 #include "commands/models/text.h"
 #include "commands/storage/file_helpers.h"
@@ -58,8 +57,7 @@ Result<std::string> read_latest_log_text(const std::string& server_id, uint64_t 
   if (!path_exists(log)) return "latest.log 파일이 아직 없습니다. 서버를 한 번 실행하면 로그가 생성됩니다.";
 
   EK_TRY_ASSIGN(const std::string text, read_text_file(log));
-  const std::vector<std::string_view> lines = split_lines(text);
-  return join(std::span(lines).last(std::min<uint64_t>(max_lines, lines.size())), "\n");
+  return join(last_lines(text, max_lines), "\n");
 }
 
 }  // namespace emberkeep

@@ -100,6 +100,15 @@ std::vector<std::string_view> split_lines(std::string_view text) {
   return lines;
 }
 
+std::vector<std::string_view> last_lines(std::string_view text, size_t count) {
+  size_t start = text.size();
+  for (; count > 0 && start > 0; --count) {
+    const size_t break_before = text.substr(0, start - 1).rfind('\n');
+    start = break_before == std::string_view::npos ? 0 : break_before + 1;
+  }
+  return split_lines(text.substr(start));
+}
+
 std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {
   return join(split(text, from), to);
 }

@@ -39,6 +39,9 @@ namespace emberkeep {
 /// The lines of `text` without their "\n" or "\r\n". A final line break starts no further line.
 [[nodiscard]] std::vector<std::string_view> split_lines(std::string_view text);
 
+/// The last `count` of `split_lines`, found without looking at the text before them.
+[[nodiscard]] std::vector<std::string_view> last_lines(std::string_view text, size_t count);
+
 /// The texts of `pieces` with `separator` between them.
 template <typename Range>
 [[nodiscard]] std::string join(const Range& pieces, std::string_view separator) {

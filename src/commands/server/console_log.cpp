@@ -1,6 +1,5 @@
 #include "commands/server/console_log.h"
 
-#include <algorithm>
 #include <tuple>
 
 #include "commands/models/events.h"
@@ -48,11 +47,11 @@ Result<std::vector<std::string>> read_console_log(const std::string& server_id,
   if (!path_exists(log)) return {};
   EK_TRY_ASSIGN(const std::string text, read_file(log));
 
-  const auto lines = split_lines(text);
-  const size_t count = std::min<uint64_t>(max_lines.value_or(k_default_max_lines), lines.size());
   std::vector<std::string> tail;
   // A line that is being written may end in the middle of a character.
-  for (const std::string_view line : std::span(lines).last(count)) tail.push_back(to_utf8_lossy(line));
+  for (const std::string_view line : last_lines(text, max_lines.value_or(k_default_max_lines))) {
+    tail.push_back(to_utf8_lossy(line));
+  }
   return tail;
 }
 
