@@ -64,10 +64,13 @@ GtkWidget* on_window_open(WebKitWebView*, WebKitNavigationAction* action, gpoint
   return nullptr;
 }
 
-/// WebKit's error page for a foreign address would replace the application.
-gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, const char* address, GError*,
+/// The top frame set out for another loopback page and was refused or failed. Setting out has cut the page's
+/// event stream for good, so the page is loaded afresh, in place of WebKit's error page.
+gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent, const char* address, GError*,
                         const std::string* origin) {
-  return !is_on_origin(address, *origin);
+  if (is_on_origin(address, *origin)) return FALSE;
+  webkit_web_view_load_uri(view, (*origin + "/").c_str());
+  return TRUE;
 }
 
 }  // namespace

@@ -89,9 +89,11 @@ class WebWindow : public MainWindow {
 
  private:
   static gboolean on_delete_event(WebWindow* self) {
-    if (self->unanswered_probe_ && Clock::now() - *self->unanswered_probe_ > k_hang_limit)
-      self->setup_.on_page_lost();
-    self->probe_page();
+    if (self->page_hangs()) {
+      webkit_web_view_terminate_web_process(self->view_);
+    } else {
+      self->probe_page();
+    }
     self->setup_.on_close_requested();
     return GDK_EVENT_STOP;
   }
@@ -101,6 +103,8 @@ class WebWindow : public MainWindow {
   }
 
   static void on_page_crashed(WebWindow* self) { self->setup_.on_page_lost(); }
+
+  bool page_hangs() const { return unanswered_probe_ && Clock::now() - *unanswered_probe_ > k_hang_limit; }
 
   /// A page stuck in a script keeps its event stream open, so only asking it tells that it hangs.
   void probe_page() {

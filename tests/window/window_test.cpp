@@ -1,0 +1,192 @@
+#include <gmock/gmock.h>
+
+#include "commands/models/text.h"
+#include "fixtures/app/fake_opener.h"
+#include "fixtures/executable/headless_app.h"
+#include "fixtures/fake_server/fake_server.h"
+#include "shell/loopback_listener.h"
+#include "window/page_inspector.h"
+#include "window/virtual_display.h"
+
+namespace emberkeep::test {
+namespace {
+
+using testing::HasSubstr;
+
+const std::string k_page_is_ready =
+    "performance.getEntriesByName(location.origin + '/shell/window/hold-close').length";
+const std::string k_server_is_shown_running = R"(/alpha\s+실행 중/.test(document.body.innerText))";
+
+Launch launch_on(const VirtualDisplay& display, const std::string& port,
+                 const std::string& inspector_address) {
+  Launch launch = emberkeep_launch({"--port", port});
+  launch.environment["DISPLAY"] = display.name();
+  launch.environment["WEBKIT_INSPECTOR_HTTP_SERVER"] = inspector_address;
+  // Keeps the test away from the buses of a real session.
+  launch.environment["DBUS_SESSION_BUS_ADDRESS"] = "disabled:";
+  launch.environment["NO_AT_BRIDGE"] = "1";
+  return launch;
+}
+
+/// The built executable in its window, once its page has taken over the close requests.
+struct WindowedApp {
+  WindowedApp(const Sandbox& sandbox, const VirtualDisplay& display, const std::string& port = "0")
+      : process(sandbox, launch_on(display, port, inspector_address)),
+        window(display.wait_for_window()),
+        page(inspector_address) {
+    EXPECT_TRUE(page.wait_until(k_page_is_ready));
+  }
+
+  /// Posts from inside the page, with the secret that the window injected.
+  Json post(const std::string& path, const std::string& arguments = "{}") {
+    return page.await(
+        "fetch('" + path + "', {method: 'POST', body: '" + arguments +
+        "', headers: {'X-Emberkeep-Token': __EMBERKEEP_SHELL__.token}}).then(answer => answer.json())");
+  }
+
+  void start(const ServerInstance& server) {
+    EXPECT_EQ(post("/ipc/start_server", R"({"serverId":")" + server.id + "\"}")["status"], "running");
+    EXPECT_TRUE(wait_for_console(server));
+  }
+
+  std::string inspector_address = PageInspector::unused_address();
+  WatchedProcess process;
+  std::string window;
+  PageInspector page;
+};
+
+class DesktopWindow : public testing::Test {
+ protected:
+  void expect_server_stopped() const {
+    EXPECT_FALSE(is_fake_server_alive(server));
+    EXPECT_THAT(received_input(server), testing::EndsWith("stop\n"));
+  }
+
+  Sandbox sandbox;
+  ServerInstance server = add_fake_server(sandbox);
+  VirtualDisplay display{sandbox};
+};
+
+TEST_F(DesktopWindow, ShowsThePageAndClosesAfterAskingAboutTheRunningServer) {
+  WindowedApp app(sandbox, display);
+  EXPECT_EQ(app.page.evaluate("innerWidth + 'x' + innerHeight"), "1280x820");
+  const std::string hints = display.run("xprop", {"-id", app.window, "WM_NORMAL_HINTS", "_NET_WM_ICON"});
+  EXPECT_THAT(hints, HasSubstr("minimum size: 1024 by 650"));
+  EXPECT_THAT(hints, HasSubstr("Icon (32 x 32)"));
+  EXPECT_TRUE(app.post("/shell/window/request-close").is_string());
+
+  app.start(server);
+  ASSERT_TRUE(app.page.wait_until(k_server_is_shown_running));
+  EXPECT_TRUE(wait_for([&] {
+    const Path screenshot = display.save_screenshot("window");
+    return parse_integer<int>(display.run("identify", {"-format", "%k", screenshot.string()})) > 500;
+  })) << "the window stays blank";
+
+  display.request_close(app.window);
+  display.press_key(display.wait_for_window(app.window), "Escape");
+  ASSERT_TRUE(app.page.wait_until("document.body.innerText.includes('프로그램 종료를 취소했습니다')"));
+  EXPECT_TRUE(is_fake_server_alive(server));
+
+  display.request_close(app.window);
+  const std::string question = display.wait_for_window(app.window);
+  display.save_screenshot("window-close-question");
+  display.press_key(question, "Return");
+  EXPECT_EQ(app.process.exit_code(), 0);
+  expect_server_stopped();
+  EXPECT_EQ(app.process.standard_output(), "");
+}
+
+TEST_F(DesktopWindow, KeepsThePagesStorageBetweenRuns) {
+  const std::string in_database = R"(use => new Promise(resolve => {
+    const opening = indexedDB.open('kept');
+    opening.onupgradeneeded = () => opening.result.createObjectStore('values');
+    opening.onsuccess = () => {
+      const transaction = opening.result.transaction('values', 'readwrite');
+      const request = use(transaction.objectStore('values'));
+      transaction.oncomplete = () => resolve(request.result);
+    };
+  }))";
+  std::string port;
+  {
+    WindowedApp first(sandbox, display);
+    port = first.page.evaluate("location.port");
+    first.page.await("(" + in_database + ")(store => store.put('indexed', 'key'))");
+    first.page.evaluate("localStorage.setItem('key', 'local')");
+    display.request_close(first.window);
+    ASSERT_EQ(first.process.exit_code(), 0);
+  }
+  WindowedApp second(sandbox, display, port);
+  EXPECT_EQ(second.page.evaluate("localStorage.getItem('key')"), "local");
+  EXPECT_EQ(second.page.await("(" + in_database + ")(store => store.get('key'))"), "indexed");
+  EXPECT_THAT(sandbox.files_in("webview"), testing::Contains(HasSubstr("localstorage")));
+}
+
+TEST_F(DesktopWindow, FramesLoopbackPagesButNeverLeavesItsOwn) {
+  LoopbackListener map;
+  map.Get("/.*", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("<script>parent.postMessage(typeof __EMBERKEEP_SHELL__, '*')</script>", "text/html");
+  });
+  const std::string map_address = "http://127.0.0.1:" + std::to_string(must(map.bind(0))) + "/";
+  map.start();
+  const FakeOpener opener(sandbox);
+  WindowedApp app(sandbox, display);
+
+  EXPECT_EQ(app.page.await("new Promise(resolve => { onmessage = event => resolve(event.data);"
+                           "document.body.append(Object.assign(document.createElement('iframe'), {src: '" +
+                           map_address + "'})); })"),
+            "undefined");
+
+  std::vector<std::string> links;
+  const auto follow_link = [&](const std::string& address, const std::string& target) {
+    app.page.evaluate("Object.assign(document.createElement('a'), {href: '" + address + "', target: '" +
+                      target + "'}).click()");
+    links.push_back(address);
+    EXPECT_TRUE(wait_for([&] { return opener.opened() == links; })) << address;
+  };
+  app.page.evaluate("window.isFirstDocument = true; location = 'https://127.0.0.2:9443/by-script'");
+  follow_link("https://127.0.0.2:9443/link", "_self");
+  follow_link("https://127.0.0.2:9443/new-window", "_blank");
+  EXPECT_EQ(app.page.evaluate("window.isFirstDocument"), true);
+  EXPECT_EQ(display.windows().size(), 1u);
+
+  follow_link(map_address, "_self");
+  ASSERT_TRUE(app.page.wait_until("!window.isFirstDocument && " + k_page_is_ready));
+  app.start(server);
+  EXPECT_TRUE(app.page.wait_until(k_server_is_shown_running)) << "the page no longer gets events";
+}
+
+TEST_F(DesktopWindow, ClosesAlthoughItsPageHangs) {
+  WindowedApp app(sandbox, display);
+  app.start(server);
+  app.page.evaluate("setTimeout(() => { for (;;); }, 0)");
+
+  EXPECT_TRUE(wait_for([&] {
+    display.request_close(app.window);
+    return display.windows().empty();
+  }));
+  EXPECT_EQ(app.process.exit_code(), 0);
+  expect_server_stopped();
+}
+
+TEST_F(DesktopWindow, StopsTheServersWhenTheDisplayGoesAway) {
+  WindowedApp app(sandbox, display);
+  app.start(server);
+
+  display.shut_down();
+  EXPECT_EQ(app.process.exit_code(), 1);
+  expect_server_stopped();
+}
+
+TEST_F(DesktopWindow, AStartUpFailureIsShownBeforeTheProcessExitsWith101) {
+  sandbox.write("webview", "a file where the folder belongs");
+  const WatchedProcess process(sandbox, launch_on(display, "0", PageInspector::unused_address()));
+
+  const std::string dialog = display.wait_for_window();
+  EXPECT_THAT(process.standard_error(), HasSubstr("Emberkeep 실행에 실패했습니다.: 화면 설정 폴더"));
+  display.save_screenshot("window-start-up-failure");
+  display.press_key(dialog, "Return");
+  EXPECT_EQ(process.exit_code(), 101);
+}
+
+}  // namespace
+}  // namespace emberkeep::test
