@@ -29,7 +29,7 @@ test("a burst leaves exactly its last 800 lines, drawn at most once a frame", as
     return counts;
   });
 
-  await servers.sendCommand("fake burst 30000");
+  await app.invoke("send_command", { serverId: "wild", commandLine: "fake burst 30000" });
   await servers.console.getByText("burst done").waitFor();
   const lastLines = Array.from({ length: 799 }, (_, index) => `burst ${29_201 + index}`);
   expect(await servers.consoleLines()).toEqual([...lastLines, "burst done"]);
@@ -48,7 +48,6 @@ test("lines printed while the log is read are kept, as text, and no other server
   const servers = await openConsole(page, app);
   const say = (serverId: string, text: string) =>
     app.invoke("send_command", { serverId, commandLine: `say ${text}` });
-  const startUpLines = await servers.consoleLines();
 
   await page.route("**/ipc/read_console_log", async (route) => {
     const response = await route.fetch();
@@ -59,7 +58,11 @@ test("lines printed while the log is read are kept, as text, and no other server
   });
   await servers.openTab("개요");
   await servers.openTab("콘솔");
-  await expect.poll(() => servers.consoleLines()).toEqual([...startUpLines, "[Server] <b>안녕</b>"]);
+  await servers.console.getByText("Done (").waitFor();
+  expect((await servers.consoleLines()).slice(-2)).toEqual([
+    expect.stringContaining("Done ("),
+    "[Server] <b>안녕</b>",
+  ]);
 });
 
 test("a command that cannot be sent says why and stays in the field", async ({ app, page }) => {

@@ -9,6 +9,7 @@ import { ConsoleBuffer, MAX_CONSOLE_LINES, type ConsoleEntry } from "./consoleBu
  */
 export class ConsoleFeed {
   private readonly buffer = new ConsoleBuffer();
+  private tail: { lines: ReadonlySet<string>; readAt: number } | null = null;
   private unlisten: Unlisten | null = null;
   private frameRequested = false;
   private closed = false;
@@ -20,14 +21,14 @@ export class ConsoleFeed {
 
   /** Listens before it reads, so that no line falls between the two. If one fails, the other still feeds. */
   async open(): Promise<void> {
-    this.unlisten = await listen<ConsoleLine>("server-log", ({ serverId, line }) => {
-      if (serverId === this.serverId) this.append(line);
+    this.unlisten = await listen<ConsoleLine>("server-log", (event) => {
+      if (event.serverId === this.serverId && !this.cameWithTail(event)) this.append(event.line);
     }).catch(() => null);
     if (this.closed) return this.unlisten?.();
 
-    this.buffer.prependTail(
-      await commandApi.readConsoleLog(this.serverId, MAX_CONSOLE_LINES).catch(() => []),
-    );
+    const lines = await commandApi.readConsoleLog(this.serverId, MAX_CONSOLE_LINES).catch(() => []);
+    this.tail = { lines: new Set(lines), readAt: Date.now() };
+    this.buffer.prependTail(lines);
     this.publishNextFrame();
   }
 
@@ -39,6 +40,11 @@ export class ConsoleFeed {
   close(): void {
     this.closed = true;
     this.unlisten?.();
+  }
+
+  /** The read's answer can overtake the events of the lines that it holds. */
+  private cameWithTail({ line, at }: ConsoleLine): boolean {
+    return this.tail !== null && this.tail.lines.has(line) && Date.parse(at) <= this.tail.readAt;
   }
 
   private publishNextFrame(): void {
