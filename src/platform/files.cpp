@@ -109,6 +109,13 @@ Result<std::string> read_file(const Path& path) {
   return read_to_end(open_path(path, O_RDONLY));
 }
 
+Result<std::string> read_file_end(const Path& path, size_t size) {
+  const FileDescriptor file = open_path(path, O_RDONLY);
+  // For a shorter file this fails and leaves the position at the start.
+  if (file) ::lseek(file.get(), -static_cast<off_t>(size), SEEK_END);
+  return read_to_end(file);
+}
+
 Result<std::optional<std::string>> read_file_if_present(const Path& path) {
   const FileDescriptor file = open_path(path, O_RDONLY);
   if (!file && errno == ENOENT) return std::nullopt;

@@ -37,6 +37,9 @@ using Path = std::filesystem::path;
 /// Every byte of the file.
 [[nodiscard]] Result<std::string> read_file(const Path& path);
 
+/// The last `size` bytes of the file; all of a shorter one.
+[[nodiscard]] Result<std::string> read_file_end(const Path& path, size_t size);
+
 /// Like `read_file`, but none when there is no such file. Every other failure is an error.
 [[nodiscard]] Result<std::optional<std::string>> read_file_if_present(const Path& path);
 

@@ -13,8 +13,7 @@
 namespace emberkeep {
 
 /// The Linux `ChildProcess`, for the platform layer's own use. The leader is reaped only when its whole
-/// group has ended: until then the group's id cannot be given to anyone else, so a signal never hits a
-/// stranger.
+/// group has ended: until then nobody else can be given the group's id, so no signal hits a stranger.
 class ProcessGroup final : public ChildProcess {
  public:
   /// Takes over the child `leader`, which leads a group, and the writing end of its input pipe (if any).

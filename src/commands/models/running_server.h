@@ -9,8 +9,7 @@
 
 namespace emberkeep {
 
-/// One run of a server. A copy shares the process; dropping the last releases its handles without stopping
-/// it.
+/// One run of a server. Copies share the process; dropping the last one does not stop it.
 struct RunningServer {
   std::shared_ptr<ChildProcess> process;
   /// Each is ready once one of the process's output streams has been forwarded to its end.

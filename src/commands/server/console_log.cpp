@@ -12,6 +12,21 @@ namespace {
 
 constexpr uint64_t k_default_max_lines = 800;
 
+/// Reads ever more of the file's end until that holds the lines: a long run's log can be very large.
+Result<std::vector<std::string>> read_last_lines(const Path& file, size_t count) {
+  for (size_t size = 256 * 1024;; size *= 8) {
+    EK_TRY_ASSIGN(const std::string end, read_file_end(file, size));
+    const auto lines = last_lines(end, count);
+    const bool first_may_be_cut = end.size() >= size && !lines.empty() && lines.front().data() == end.data();
+    if (first_may_be_cut) continue;
+
+    std::vector<std::string> texts;
+    // A line that is being written may end in the middle of a character.
+    for (const std::string_view line : lines) texts.push_back(to_utf8_lossy(line));
+    return texts;
+  }
+}
+
 }  // namespace
 
 Path console_log_path(const Path& server_folder) {
@@ -45,14 +60,7 @@ Result<std::vector<std::string>> read_console_log(const std::string& server_id,
   EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));
   const Path log = console_log_path(server.path);
   if (!path_exists(log)) return {};
-  EK_TRY_ASSIGN(const std::string text, read_file(log));
-
-  std::vector<std::string> tail;
-  // A line that is being written may end in the middle of a character.
-  for (const std::string_view line : last_lines(text, max_lines.value_or(k_default_max_lines))) {
-    tail.push_back(to_utf8_lossy(line));
-  }
-  return tail;
+  return read_last_lines(log, max_lines.value_or(k_default_max_lines));
 }
 
 }  // namespace emberkeep

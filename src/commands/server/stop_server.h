@@ -25,9 +25,10 @@ namespace emberkeep {
 /// Stops every running server and then ends the application with code 0, whether or not all could be ended.
 void exit_app(const AppHandle& app);
 
-/// Saves the world, sends "stop" and waits. Never uses force: after `timeout` it fails and the server runs
-/// on.
-[[nodiscard]] Result<ServerInstance> stop_server_gracefully(const AppHandle& app, const std::string& server_id,
+/// Saves the world, sends "stop" and waits. It never uses force: once `timeout` has passed it fails and
+/// leaves the server running.
+[[nodiscard]] Result<ServerInstance> stop_server_gracefully(const AppHandle& app,
+                                                            const std::string& server_id,
                                                             std::chrono::seconds timeout);
 
 }  // namespace emberkeep
