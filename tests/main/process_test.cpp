@@ -3,6 +3,7 @@
 #include <csignal>
 #include <functional>
 
+#include "fixtures/bridge/event_listener.h"
 #include "fixtures/executable/headless_app.h"
 #include "fixtures/fake_server/fake_server.h"
 
@@ -71,6 +72,26 @@ TEST_F(WithARunningServer, ARestartStopsItAndComesBackWithANewSecret) {
   expect_server_stopped();
   EXPECT_NE(restarted.token, app.address.token);
   EXPECT_EQ(BridgeClient(restarted).call("running_server_count"), "0");
+}
+
+TEST_F(WithARunningServer, AFastConsoleReachesThePageWholeAndTheLastStatusPrecedesTheExit) {
+  constexpr size_t k_lines = 50'000;
+  EventListener page(app.address);
+  must(app.client.call("send_command", R"({"serverId":"alpha","commandLine":"fake burst 50000"})"));
+  ASSERT_TRUE(wait_for([&] { return page.count() > k_lines; }));
+  must(app.client.call("exit_app"));
+  ASSERT_EQ(app.process.exit_code(), 0);
+
+  size_t next_line = 0;
+  EXPECT_TRUE(wait_for([&] {
+    bool has_stopped = false;
+    for (const std::string& event : page.take()) {
+      next_line += event.contains("burst " + std::to_string(next_line) + "\"");
+      has_stopped |= event.starts_with("server-status") && event.contains("stopped");
+    }
+    return has_stopped;
+  }));
+  EXPECT_EQ(next_line, k_lines);
 }
 
 struct WayOut {
