@@ -48,9 +48,10 @@ test("a Paper server is created, started, spoken to and stopped", async ({ app, 
   await servers.console.getByText("Starting Minecraft server on *:25570").waitFor();
 
   await servers.sendCommand("list");
-  await servers.console.getByText("There are 0 of a max of 20 players online").waitFor();
-  await servers.console.getByText("> list").waitFor();
+  const lastLines = async () => (await servers.consoleLines()).slice(-2);
+  await expect.poll(lastLines).toEqual(["> list", "There are 0 of a max of 20 players online: "]);
   expect(await servers.commandField.inputValue()).toBe("");
+  await page.getByText("저장된 로그 파일과 오류 진단").scrollIntoViewIfNeeded();
   await saveScreenshot(page, "console");
 
   await button(servers.actions, "종료").click();

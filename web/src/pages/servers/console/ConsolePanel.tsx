@@ -1,4 +1,3 @@
-import { commandApi } from "../../../api/commandApi";
 import type { ServerInstance } from "../../../api/records";
 import { Panel } from "../../../components/Panel";
 import { CommandForm } from "./CommandForm";
@@ -15,11 +14,10 @@ interface ConsolePanelProps {
 /** A server's live console and the field for typing into it. */
 export function ConsolePanel({ server, onServersChanged }: ConsolePanelProps) {
   const running = server.status === "running";
-  const { consoleLines, appendLine } = useConsoleLines(server.id, running);
+  const { consoleLines, send } = useConsoleLines(server.id, running);
 
   async function sendCommand(command: string) {
-    await commandApi.sendCommand(server.id, command);
-    appendLine(`> ${command}`);
+    await send(command);
     // The list is the frame's, so this refresh is meant to outlive the tab.
     if (command.toLowerCase() === "stop") setTimeout(onServersChanged, REFRESH_AFTER_STOP_MS);
   }

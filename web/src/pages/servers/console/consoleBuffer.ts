@@ -33,6 +33,15 @@ export class ConsoleBuffer {
     if (this.entries.length >= 2 * MAX_CONSOLE_LINES) this.entries = this.snapshot();
   }
 
+  /** Keeps the next place for a line, which the returned function fills in ahead of those appended since. */
+  reserveLine(): (text: string) => void {
+    const id = this.nextId++;
+    return (text) => {
+      const place = this.entries.findLastIndex((entry) => entry.id < id) + 1;
+      this.entries.splice(place, 0, { id, text });
+    };
+  }
+
   /** Puts the tail of the log file in front of the lines received so far. */
   prependTail(tail: readonly string[]): void {
     const live = this.snapshot().map((entry) => entry.text);

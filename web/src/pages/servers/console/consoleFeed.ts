@@ -22,7 +22,9 @@ export class ConsoleFeed {
   /** Listens before it reads, so that no line falls between the two. If one fails, the other still feeds. */
   async open(): Promise<void> {
     this.unlisten = await listen<ConsoleLine>("server-log", (event) => {
-      if (event.serverId === this.serverId && !this.cameWithTail(event)) this.append(event.line);
+      if (event.serverId !== this.serverId || this.cameWithTail(event)) return;
+      this.buffer.append(event.line);
+      this.publishNextFrame();
     }).catch(() => null);
     if (this.closed) return this.unlisten?.();
 
@@ -32,8 +34,11 @@ export class ConsoleFeed {
     this.publishNextFrame();
   }
 
-  append(line: string): void {
-    this.buffer.append(line);
+  /** Sends a command and, once that has succeeded, echoes it: ahead of its reply, which may be faster. */
+  async send(command: string): Promise<void> {
+    const echo = this.buffer.reserveLine();
+    await commandApi.sendCommand(this.serverId, command);
+    echo(`> ${command}`);
     this.publishNextFrame();
   }
 

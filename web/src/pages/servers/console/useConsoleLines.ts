@@ -2,7 +2,7 @@ import { useEffect, useRef, useState } from "react";
 import type { ConsoleEntry } from "./consoleBuffer";
 import { ConsoleFeed } from "./consoleFeed";
 
-/** The newest console lines of a server while it runs, and none while it does not. */
+/** The newest console lines of a server (none while it does not run), and a way to type into it. */
 export function useConsoleLines(serverId: string, running: boolean) {
   const [consoleLines, setConsoleLines] = useState<readonly ConsoleEntry[]>([]);
   const feed = useRef<ConsoleFeed>(null);
@@ -17,5 +17,5 @@ export function useConsoleLines(serverId: string, running: boolean) {
     };
   }, [serverId, running]);
 
-  return { consoleLines, appendLine: (line: string) => feed.current?.append(line) };
+  return { consoleLines, send: (command: string) => feed.current?.send(command) };
 }

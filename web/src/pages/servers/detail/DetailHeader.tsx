@@ -14,22 +14,20 @@ export function DetailHeader({ server, ...controls }: ServerControls & { server:
   );
 
   return (
-    <Panel className="flex flex-wrap items-center justify-between gap-x-6 gap-y-4">
-      <div className="min-w-0 flex-1 basis-64">
+    <Panel>
+      <div className="flex flex-wrap items-center gap-x-3 gap-y-2">
         <h2 title={server.name} className="truncate text-xl font-bold">
           {server.name}
         </h2>
-        <div className="mt-1.5 flex items-center gap-2">
-          <ServerStatusBadge status={server.status} />
-          <Badge tone="blue">{server.coreDisplayName}</Badge>
-          <p title={server.path} className="truncate font-mono text-xs text-text-muted">
-            {server.path}
-          </p>
-        </div>
+        <ServerStatusBadge status={server.status} />
+        <Badge tone="blue">{server.coreDisplayName}</Badge>
+        <p title={server.path} className="truncate font-mono text-xs text-text-muted">
+          {server.path}
+        </p>
       </div>
-      <div role="group" aria-label="선택한 서버 작업" className="flex flex-wrap gap-2">
+      <div role="group" aria-label="선택한 서버 작업" className="mt-4 flex flex-wrap gap-2">
         {quickActions.map(actionButton)}
-        <Button onClick={() => controls.operations.openServerPath(server.id, "root")}>
+        <Button className="mr-auto" onClick={() => controls.operations.openServerPath(server.id, "root")}>
           <FolderOpen />
           폴더
         </Button>
