@@ -44,6 +44,19 @@ TEST_F(JavaDetection, ListsAJavaHomeBelowASearchRootOnce) {
   EXPECT_THAT(detected_paths(), testing::ElementsAre(program));
 }
 
+TEST_F(JavaDetection, ListsAnInstallationOnceWhateverLinksLeadToIt) {
+  const std::string program = add_jdk("jvm/java-17", "17");
+  add_jdk("elsewhere", "11");
+  for (const char* link : {"jvm/default-java", "jvm/java-1.17.0", "jvm/zz-alias", "opt/default"}) {
+    must(create_folders(sandbox.path(link).parent_path()));
+    std::filesystem::create_directory_symlink(sandbox.path("jvm/java-17"), sandbox.path(link));
+  }
+  std::filesystem::create_directory_symlink(sandbox.path("elsewhere"), sandbox.path("jvm/linked"));
+
+  EXPECT_THAT(detected_paths(),
+              testing::ElementsAre("java", program, sandbox.path("jvm/linked/bin/java").string()));
+}
+
 TEST_F(JavaDetection, LeavesOutWhatDoesNotAnswerLikeJava) {
   sandbox.write("jvm/folder/bin/java/file", "");
   sandbox.write("jvm/not-executable/bin/java", "");

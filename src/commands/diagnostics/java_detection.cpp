@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 
 #include "commands/models/utf8.h"
 #include "commands/server/java_probe.h"
@@ -12,18 +13,23 @@ namespace {
 
 std::vector<std::string> java_candidates(const std::vector<Path>& search_roots) {
   std::vector<std::string> candidates{"java"};
+  std::set<Path> real_programs;
   const auto add_installation = [&](const Path& home) {
     const Path program = home / "bin" / "java";
-    std::string text = to_utf8_lossy(program.string());
-    if (path_exists(program) && std::ranges::count(candidates, text) == 0)
-      candidates.push_back(std::move(text));
+    const auto real_program = canonical_path(program);
+    if (real_program && real_programs.insert(*real_program).second) {
+      candidates.push_back(to_utf8_lossy(program.string()));
+    }
   };
 
   if (const Path java_home = environment_variable("JAVA_HOME").value_or(""); java_home.is_absolute()) {
     add_installation(java_home);
   }
   for (const Path& root : search_roots) {
-    std::ranges::for_each(list_folder(root).value_or(std::vector<Path>()), add_installation);
+    std::vector<Path> homes = list_folder(root).value_or(std::vector<Path>());
+    // Links go last: one like "default-java" may lead to another version after an upgrade.
+    std::ranges::stable_partition(homes, std::not_fn(is_link));
+    std::ranges::for_each(homes, add_installation);
   }
   return candidates;
 }
