@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <tuple>
 
+#include "platform/child_locale.h"
 #include "platform/os_error.h"
 #include "platform/posix_launch.h"
 #include "platform/process_group.h"
@@ -37,7 +38,8 @@ Result<SpawnedProcess> spawn_with_input(const Launch& launch, const Path& workin
   EK_TRY_ASSIGN(Pipe output, open_pipe());
   EK_TRY_ASSIGN(Pipe error, open_pipe());
   StandardStreams streams{std::move(input.read_end), std::move(output.write_end), std::move(error.write_end)};
-  EK_TRY_ASSIGN(const pid_t leader, start_session_leader(launch, working_folder, std::move(streams)));
+  EK_TRY_ASSIGN(const pid_t leader,
+                start_session_leader(with_usable_locale(launch), working_folder, std::move(streams)));
   EK_TRY_ASSIGN(auto process, ProcessGroup::adopt(leader, std::move(input.write_end)));
   return SpawnedProcess{std::move(process), OutputPipe(std::move(output.read_end)),
                         OutputPipe(std::move(error.read_end))};

@@ -66,6 +66,16 @@ TEST_F(Start, TwoStartsAtOnceLaunchOneProcess) {
   EXPECT_THAT(line_events(), testing::Contains(StartsWith("Emberkeep: ")).Times(1));
 }
 
+TEST_F(Start, RunsInAFolderWithAKoreanNameUnderAnyLocale) {
+  const ServerInstance server = add_fake_server(sandbox, "서버");
+  for (const char* locale : {"C", "xx_XX.UTF-8"}) {
+    SCOPED_TRACE(locale);
+    const ScopedVariable variable("LC_ALL", locale);
+    start(server);
+    must(stop_server(app.handle(), server.id));
+  }
+}
+
 TEST_F(Start, PrefersTheJarThenRunShThenStartSh) {
   sandbox.add_server();
   const Path java = choose_java("17.0.1");
