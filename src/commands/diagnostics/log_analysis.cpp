@@ -1,11 +1,10 @@
 #include "commands/diagnostics/log_analysis.h"
 
-#include <algorithm>
-
 #include "commands/diagnostics/log_analyzer.h"
 #include "commands/diagnostics/log_files.h"
 #include "commands/storage/file_helpers.h"
 #include "commands/storage/registry.h"
+#include "platform/path_relations.h"
 
 namespace emberkeep {
 namespace {
@@ -35,8 +34,7 @@ Result<Path> resolve_crash_report(const ServerInstance& server, const std::strin
   const auto report = canonical_path(*folder / report_path);
   if (!report) return fail("선택한 충돌 보고서를 찾을 수 없습니다.");
 
-  const bool is_inside = std::ranges::mismatch(*folder, *report).in1 == folder->end();
-  if (!is_inside || !is_file(*report)) {
+  if (!is_at_or_below(*report, *folder) || !is_file(*report)) {
     return fail("서버의 crash-reports 폴더 안에 있는 파일만 분석할 수 있습니다.");
   }
   return report;

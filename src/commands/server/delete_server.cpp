@@ -1,6 +1,5 @@
 #include "commands/server/delete_server.h"
 
-#include <algorithm>
 #include <array>
 
 #include "commands/server/running_servers.h"
@@ -8,6 +7,7 @@
 #include "commands/storage/registry.h"
 #include "platform/environment.h"
 #include "platform/files.h"
+#include "platform/path_relations.h"
 
 namespace emberkeep {
 namespace {
@@ -18,8 +18,7 @@ constexpr std::array k_server_markers{"server.properties", "eula.txt", "server.j
 /// Whether deleting the canonical `folder` would take `path` with it, or a link on the way to `path`.
 bool holds(const Path& folder, const Path& path) {
   for (Path step = path; step.has_relative_path(); step = step.parent_path()) {
-    const auto resolved = canonical_path(step);
-    if (resolved && std::ranges::mismatch(folder, *resolved).in1 == folder.end()) return true;
+    if (is_at_or_below(step, folder)) return true;
   }
   return false;
 }
