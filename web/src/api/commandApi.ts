@@ -1,3 +1,4 @@
+import type { ByteList } from "../shell/requestBody";
 import { callCommand, desktopOnly } from "./callCommand";
 import {
   previewAntiXrayStatus,
@@ -81,7 +82,7 @@ export const commandApi = {
   removeMod: (serverId: string, fileName: string) =>
     callCommand<boolean>("remove_mod", { serverId, fileName }, desktopOnly("모드 삭제")),
   listPlugins: (serverId: string) => callCommand<R.PluginFile[]>("list_plugins", { serverId }, []),
-  addPluginFile: (serverId: string, fileName: string, bytes: number[]) =>
+  addPluginFile: (serverId: string, fileName: string, bytes: ByteList) =>
     callCommand<R.PluginFile>("add_plugin_file", { serverId, fileName, bytes }, desktopOnly("플러그인 추가")),
   removePlugin: (serverId: string, fileName: string) =>
     callCommand<boolean>("remove_plugin", { serverId, fileName }, desktopOnly("플러그인 삭제")),

@@ -1,4 +1,5 @@
 // The JSON records of the native commands and events. Times are RFC 3339 texts.
+import type { ByteList } from "../shell/requestBody";
 
 export type ServerStatus = "stopped" | "starting" | "running" | "stopping" | "error";
 
@@ -30,7 +31,7 @@ export interface CreateServerRequest {
   folderPath?: string;
   externalJarPath?: string;
   externalJarFileName?: string;
-  externalJarBytes?: number[];
+  externalJarBytes?: ByteList;
 }
 
 export type ServerPathTarget =

@@ -1,10 +1,11 @@
+import { toRequestBody } from "./requestBody";
 import { shellToken } from "./session";
 
 async function post<T>(path: string, body: object): Promise<T> {
   const response = await fetch(path, {
     method: "POST",
     headers: { "Content-Type": "application/json", "X-Emberkeep-Token": shellToken() },
-    body: JSON.stringify(body),
+    body: toRequestBody(body),
   }).catch((cause: unknown) => {
     throw new Error("Emberkeep 프로그램에 연결할 수 없습니다.", { cause });
   });

@@ -65,11 +65,9 @@ describe("toCreateRequest", () => {
 
   test("carries the trimmed folder and the jar's bytes, also after a switch between external cores", async () => {
     const form = formAfter({ ...core("custom"), jar, folder: " /srv/mc " }, core("mohist"));
-    expect(await toCreateRequest(form, "1.19.4")).toMatchObject({
-      folderPath: "/srv/mc",
-      externalJarFileName: "mine.jar",
-      externalJarBytes: [0x50, 0x4b, 0, 255],
-    });
+    const request = await toCreateRequest(form, "1.19.4");
+    expect(request).toMatchObject({ folderPath: "/srv/mc", externalJarFileName: "mine.jar" });
+    expect(await request.externalJarBytes?.json.text()).toBe("[80,75,0,255]");
   });
 
   test.each([true, false])(

@@ -1,6 +1,6 @@
 import type { CreateServerRequest } from "../../api/records";
+import { fileToBytes } from "../../shell/requestBody";
 import { coreCatalogue, coreNeedsJar, type CoreEntry } from "../cores/coreCatalogue";
-import { fileToBytes } from "./jarFile";
 
 /** What the user has entered. Numbers stay text while they are typed; their fields check the limits. */
 export interface CreateForm {

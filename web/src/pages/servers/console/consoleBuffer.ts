@@ -42,11 +42,13 @@ export class ConsoleBuffer {
     };
   }
 
-  /** Puts the tail of the log file in front of the lines received so far. */
-  prependTail(tail: readonly string[]): void {
+  /** Puts the log file's tail in front of the lines received so far. True when no line follows it. */
+  prependTail(tail: readonly string[]): boolean {
     const live = this.snapshot().map((entry) => entry.text);
+    const joined = joinTailAndLive(tail, live);
     this.entries = [];
-    for (const text of joinTailAndLive(tail, live)) this.append(text);
+    for (const text of joined) this.append(text);
+    return joined.length === tail.length;
   }
 
   /** The last `MAX_CONSOLE_LINES` lines, oldest first. */

@@ -9,6 +9,7 @@ import { ConsoleBuffer, MAX_CONSOLE_LINES, type ConsoleEntry } from "./consoleBu
  */
 export class ConsoleFeed {
   private readonly buffer = new ConsoleBuffer();
+  /** The tail of the log file, for as long as the console ends with it. */
   private tail: { lines: ReadonlySet<string>; readAt: number } | null = null;
   private unlisten: Unlisten | null = null;
   private frameRequested = false;
@@ -23,14 +24,14 @@ export class ConsoleFeed {
   async open(): Promise<void> {
     this.unlisten = await listen<ConsoleLine>("server-log", (event) => {
       if (event.serverId !== this.serverId || this.cameWithTail(event)) return;
+      this.tail = null;
       this.buffer.append(event.line);
       this.publishNextFrame();
     }).catch(() => null);
     if (this.closed) return this.unlisten?.();
 
     const lines = await commandApi.readConsoleLog(this.serverId, MAX_CONSOLE_LINES).catch(() => []);
-    this.tail = { lines: new Set(lines), readAt: Date.now() };
-    this.buffer.prependTail(lines);
+    if (this.buffer.prependTail(lines)) this.tail = { lines: new Set(lines), readAt: Date.now() };
     this.publishNextFrame();
   }
 
@@ -47,7 +48,10 @@ export class ConsoleFeed {
     this.unlisten?.();
   }
 
-  /** The read's answer can overtake the events of the lines that it holds. */
+  /**
+   * The read's answer can overtake the events of the lines that it holds. In a burst it overtakes older ones
+   * too: those push the tail out of the console, so that its lines have to be taken again when they come.
+   */
   private cameWithTail({ line, at }: ConsoleLine): boolean {
     return this.tail !== null && this.tail.lines.has(line) && Date.parse(at) <= this.tail.readAt;
   }
