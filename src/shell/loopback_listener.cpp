@@ -1,5 +1,6 @@
 #include "shell/loopback_listener.h"
 
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -34,9 +35,21 @@ void allow_rebinding_after_restart(socket_t socket) {
   setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
 }
 
+/// The library matches paths and headers by recursion, up to 6 MiB deep for the longest that it accepts, and
+/// before any secret is checked. New threads get as little as 2 MiB, depending on the user's stack limit.
+void give_new_threads_a_full_stack() {
+  constexpr size_t k_stack_bytes = 8 << 20;
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, k_stack_bytes);
+  pthread_setattr_default_np(&attributes);
+  pthread_attr_destroy(&attributes);
+}
+
 }  // namespace
 
 LoopbackListener::LoopbackListener() {
+  give_new_threads_a_full_stack();
   new_task_queue = [] { return new ConnectionPool; };
   set_socket_options(allow_rebinding_after_restart);
   // Head and body are sent apart; without this every answer waits for a delayed acknowledgement.

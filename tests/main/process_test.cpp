@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
+#include <httplib.h>
 
 #include <csignal>
 #include <functional>
+#include <thread>
 
 #include "fixtures/bridge/event_listener.h"
 #include "fixtures/executable/headless_app.h"
@@ -28,6 +30,40 @@ TEST(Process, WithoutADisplayEachInstanceRunsHeadlessOnItsOwnPortWithItsOwnSecre
   EXPECT_EQ(first.exit_code(), 0);
   EXPECT_EQ(first.standard_output(), first.output_line(0) + "\n");
   EXPECT_THAT(first.standard_error(), testing::Not(HasSubstr(first_address.token)));
+}
+
+TEST(Process, TwoInstancesOnOneDataRootLoseNoneOfEachOthersChanges) {
+  constexpr int k_servers_each = 25;
+  const Sandbox sandbox;
+  for (int index = 0; index < 2 * k_servers_each; ++index) sandbox.add_server("s" + std::to_string(index));
+  const auto delete_servers = [](HeadlessApp& app, int first) {
+    for (int index = first; index < first + k_servers_each; ++index) {
+      const auto answer =
+          app.client.call("delete_server", R"({"serverId":"s)" + std::to_string(index) + "\"}");
+      EXPECT_TRUE(answer) << answer.error();
+    }
+  };
+
+  HeadlessApp first(sandbox);
+  HeadlessApp second(sandbox);
+  std::thread beside(delete_servers, std::ref(first), 0);
+  delete_servers(second, k_servers_each);
+  beside.join();
+  EXPECT_EQ(sandbox.read("servers/servers.json"), "[]");
+}
+
+TEST(Process, SurvivesAStrangersLongestRequestUnderASmallStackLimit) {
+  const Sandbox sandbox;
+  Launch launch = emberkeep_launch({"--port", "0"});
+  launch.arguments.insert(launch.arguments.begin(),
+                          {"-c", R"(ulimit -s 1024 && exec "$0" "$@")", launch.program});
+  launch.program = "/bin/sh";
+  const WatchedProcess process(sandbox, launch);
+  BridgeClient client(parse_address_line(process.output_line(0)));
+
+  const auto response = client.http().Post("/" + std::string(8100, 'a'));
+  ASSERT_TRUE(response);
+  EXPECT_EQ(response->status, 401);
 }
 
 TEST(Process, AStartUpFailureNamesItsCauseAndExitsWith101) {

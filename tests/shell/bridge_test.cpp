@@ -60,7 +60,11 @@ CommandTable sample_commands() {
 
 class BridgeTest : public testing::Test {
  protected:
-  BridgeTest() { g_handler_runs = 0; }
+  BridgeTest() {
+    g_handler_runs = 0;
+    g_waiting_tasks = 0;
+    g_release_tasks = false;
+  }
 
   InProcessApp app{plain_registrations(sample_commands())};
   BridgeAddress address = app.address();

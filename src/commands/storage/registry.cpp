@@ -7,6 +7,7 @@
 #include "commands/storage/data_root.h"
 #include "commands/storage/registry_migration.h"
 #include "commands/storage/time_stamps.h"
+#include "platform/folder_lock.h"
 
 namespace emberkeep {
 namespace {
@@ -17,7 +18,8 @@ constexpr const char* k_server_not_found = "서버를 찾을 수 없습니다.";
 
 std::mutex registry_mutex;
 
-/// The only way to the registry file; holds the process-wide lock for as long as it lives.
+/// The only way to the registry file; for as long as it lives, other threads wait, and so do other instances
+/// of the application on the same data root.
 class LockedRegistry {
  public:
   [[nodiscard]] Result<Servers> load() const {
@@ -33,12 +35,14 @@ class LockedRegistry {
   }
 
  private:
-  static Result<Path> locate() {
-    EK_TRY_ASSIGN(const Path folder, servers_dir());
-    return folder / "servers.json";
+  Result<Path> locate() const {
+    EK_TRY(folder_);
+    return *folder_ / "servers.json";
   }
 
   std::scoped_lock<std::mutex> lock_{registry_mutex};
+  Result<Path> folder_ = servers_dir();
+  FolderLock folder_lock_{folder_.value_or(Path())};
 };
 
 Servers::iterator entry_with_id(Servers& servers, std::string_view id) {

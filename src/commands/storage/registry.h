@@ -8,8 +8,9 @@
 #include "commands/models/server_instance.h"
 #include "platform/result.h"
 
-// The server registry, servers.json. Every operation reads the file afresh under one process-wide lock, first
-// importing older registries if that is still due, and fails when the file is damaged.
+// The server registry, servers.json. Every operation reads the file afresh under one lock that holds across
+// threads and processes, first importing older registries if that is still due, and fails when the file is
+// damaged.
 namespace emberkeep {
 
 /// Every entry in file order; empty when there is no file yet.
