@@ -133,6 +133,16 @@ Result<> write_file(const Path& path, std::string_view bytes) {
   return file.write_all(bytes);
 }
 
+Result<> write_file_like(const Path& path, std::string_view bytes, const Path& model) {
+  const FileDescriptor file = open_path(path, O_WRONLY | O_CREAT | O_TRUNC);
+  if (!file) return fail(last_os_error_text());
+  std::error_code ignored;  // some file systems have no permissions
+  if (const auto status = fs::status(model, ignored); fs::is_regular_file(status)) {
+    fs::permissions(path, status.permissions(), ignored);
+  }
+  return file.write_all(bytes);
+}
+
 Result<> append_to_file(const Path& path, std::string_view bytes) {
   const FileDescriptor file = open_path(path, O_WRONLY | O_CREAT | O_APPEND);
   if (!file) return fail(last_os_error_text());

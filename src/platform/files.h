@@ -55,6 +55,9 @@ using ChunkReceiver = std::function<Result<>(std::string_view chunk)>;
 /// Adds `bytes` at the end of the file, which is created when missing. Concurrent appends do not mix.
 [[nodiscard]] Result<> append_to_file(const Path& path, std::string_view bytes);
 
+/// `write_file`, with the permissions of the file `model` set before the first byte, if there is such a file.
+[[nodiscard]] Result<> write_file_like(const Path& path, std::string_view bytes, const Path& model);
+
 /// Lets the file's owner run it.
 [[nodiscard]] Result<> make_executable(const Path& path);
 

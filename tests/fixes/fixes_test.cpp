@@ -67,6 +67,21 @@ TEST_F(Fixes, ChangePortAlwaysSetsThePortAndKeepsEveryOtherLine) {
   }
 }
 
+TEST_F(Fixes, ChangePortKeepsALinkedFileLinkedAndAPrivateFilePrivate) {
+  namespace fs = std::filesystem;
+  const Path linked = folder / "private.properties";
+  const auto owner_only = fs::perms::owner_read | fs::perms::owner_write;
+  sandbox.write(linked, "rcon.password=x\nserver-port=1");
+  fs::permissions(linked, owner_only);
+  fs::create_symlink(linked, properties);
+
+  must(change_port(folder, {.available = false, .suggested_port = 25566}));
+
+  EXPECT_TRUE(fs::is_symlink(properties));
+  EXPECT_EQ(sandbox.read(linked), "rcon.password=x\nserver-port=25566");
+  EXPECT_EQ(fs::status(linked).permissions(), owner_only);
+}
+
 TEST_F(Fixes, ChangePortFailsWithoutAFreePortOrAReadableFile) {
   EXPECT_EQ(error_of(change_port(folder, {.available = false, .message = "사용 중"})), "사용 중");
   EXPECT_THAT(sandbox.files_in(folder), IsEmpty());

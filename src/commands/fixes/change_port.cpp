@@ -4,6 +4,7 @@
 
 #include "commands/models/text.h"
 #include "commands/storage/atomic_write.h"
+#include "platform/path_relations.h"
 
 namespace emberkeep {
 namespace {
@@ -30,7 +31,7 @@ Result<std::string> change_port(const Path& server_folder, const PortCheck& chec
   if (!check.suggested_port) return fail(check.message);
 
   // Read as bytes: older servers write this file in ISO 8859-1, and its other lines must survive.
-  const Path file = server_folder / "server.properties";
+  const Path file = resolved_path(server_folder / "server.properties");
   EK_TRY_ASSIGN(const auto properties, read_file_if_present(file));
   EK_TRY(write_file_atomic(file, with_port(properties.value_or(""), *check.suggested_port)));
   return "server.properties 포트를 " + std::to_string(*check.suggested_port) + "로 변경했습니다.";

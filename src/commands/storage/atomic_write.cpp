@@ -15,7 +15,7 @@ Path previous_copy_of(Path target) {
 }
 
 Result<> move_into_place(std::string_view bytes, const Path& temporary, const Path& target) {
-  EK_TRY(write_file(temporary, bytes));
+  EK_TRY(write_file_like(temporary, bytes, target));
   EK_TRY(sync_to_disk(temporary));
   return rename_path(temporary, target);
 }

@@ -11,8 +11,8 @@
 namespace emberkeep {
 
 /// Replaces `target` with `bytes` by way of the file "<target>.tmp", so that it holds the old or the new
-/// content whole whenever the process or the machine stops. A failure leaves the old content. The folder must
-/// exist. Safe to call from several threads.
+/// content whole whenever the process or the machine stops. A failure leaves the old content. The file keeps
+/// its permissions. The folder must exist. Safe to call from several threads.
 [[nodiscard]] Result<> write_file_atomic(const Path& target, std::string_view bytes);
 
 /// The same by way of another `temporary` file in the target's folder.
