@@ -1,0 +1,120 @@
+package kr.emberkeep.map.cache;
+
+import java.util.ArrayList;
+import java.util.LinkedHashMap;
+import java.util.List;
+import java.util.Map;
+import java.util.UUID;
+
+/** One world's sampled map in memory. Every operation holds the cache's own lock. */
+public final class WorldCache {
+  public static final int MAX_RESPONSE_SAMPLES = 120_000;
+
+  /** What a world's cache holds, at one revision. */
+  public record CacheView(
+      UUID worldId,
+      String worldName,
+      String environment,
+      long revision,
+      long updatedAt,
+      int chunkCount,
+      int sampleCount,
+      MapBounds bounds) {}
+
+  private final UUID worldId;
+  private final Map<Long, ChunkSnapshot> chunks = new LinkedHashMap<>();
+  private String worldName;
+  private String environment;
+  private long revision;
+  private long updatedAt;
+
+  public WorldCache(UUID worldId, String worldName, String environment) {
+    this.worldId = worldId;
+    this.worldName = worldName;
+    this.environment = environment;
+  }
+
+  public static WorldCache fromSnapshot(WorldCacheSnapshot snapshot) {
+    WorldCache cache = new WorldCache(snapshot.worldId(), snapshot.worldName(), snapshot.environment());
+    cache.chunks.putAll(snapshot.chunks());
+    cache.revision = snapshot.revision();
+    cache.updatedAt = snapshot.updatedAt();
+    return cache;
+  }
+
+  public UUID worldId() {
+    return worldId;
+  }
+
+  public synchronized long revision() {
+    return revision;
+  }
+
+  public synchronized void rename(String name, String environment) {
+    this.worldName = name;
+    this.environment = environment;
+  }
+
+  /** Replaces the chunk's earlier samples. */
+  public synchronized void put(ChunkSnapshot chunk) {
+    chunks.put(chunk.key(), chunk);
+    revision++;
+    updatedAt = Math.max(System.currentTimeMillis(), chunk.updatedAt());
+  }
+
+  public synchronized void clear() {
+    chunks.clear();
+    revision++;
+    updatedAt = System.currentTimeMillis();
+  }
+
+  public synchronized WorldCacheSnapshot snapshot() {
+    return new WorldCacheSnapshot(worldId, worldName, environment, revision, updatedAt, chunks);
+  }
+
+  public synchronized CacheView view() {
+    int samples = 0;
+    int minX = Integer.MAX_VALUE;
+    int maxX = Integer.MIN_VALUE;
+    int minZ = Integer.MAX_VALUE;
+    int maxZ = Integer.MIN_VALUE;
+    for (ChunkSnapshot chunk : chunks.values()) {
+      for (MapSample sample : chunk.samples()) {
+        samples++;
+        minX = Math.min(minX, sample.x());
+        maxX = Math.max(maxX, sample.x());
+        minZ = Math.min(minZ, sample.z());
+        maxZ = Math.max(maxZ, sample.z());
+      }
+    }
+    MapBounds bounds = samples == 0 ? MapBounds.none() : new MapBounds(false, minX, maxX, minZ, maxZ);
+    return new CacheView(worldId, worldName, environment, revision, updatedAt, chunks.size(), samples, bounds);
+  }
+
+  /**
+   * The samples inside the rectangle (bounds included) whose x and z are multiples of step, at most
+   * MAX_RESPONSE_SAMPLES of them.
+   */
+  public synchronized List<MapSample> query(int minX, int maxX, int minZ, int maxZ, int step) {
+    List<MapSample> found = new ArrayList<>();
+    for (ChunkSnapshot chunk : chunks.values()) {
+      long west = (long) chunk.chunkX() * 16;
+      long north = (long) chunk.chunkZ() * 16;
+      if (west + 15 < minX || west > maxX || north + 15 < minZ || north > maxZ) {
+        continue;
+      }
+      for (MapSample sample : chunk.samples()) {
+        int x = sample.x();
+        int z = sample.z();
+        if (x >= minX && x <= maxX && z >= minZ && z <= maxZ
+            && Math.floorMod(x, step) == 0 && Math.floorMod(z, step) == 0) {
+          found.add(sample);
+          if (found.size() >= MAX_RESPONSE_SAMPLES) {
+            return found;
+          }
+        }
+      }
+    }
+    return found;
+  }
+}
