@@ -1,0 +1,129 @@
+package kr.emberkeep.map.state;
+
+import java.nio.charset.StandardCharsets;
+import java.security.MessageDigest;
+import java.security.NoSuchAlgorithmException;
+import java.util.HexFormat;
+import java.util.List;
+import java.util.Objects;
+import java.util.Optional;
+import java.util.UUID;
+import java.util.function.Consumer;
+import kr.emberkeep.map.Json;
+import kr.emberkeep.map.cache.CacheRepository;
+import kr.emberkeep.map.cache.MapSample;
+import kr.emberkeep.map.cache.WorldCache;
+import kr.emberkeep.map.web.ApiPayload;
+import kr.emberkeep.map.web.MapApi;
+
+/**
+ * The data behind the HTTP API: the last published state and viewport queries of the world caches. Clear and
+ * rebuild requests are handed to the server's main thread through the hooks.
+ */
+public final class MapDataService implements MapApi {
+  static final int MAX_STEP = 8192;
+
+  private final CacheRepository caches;
+  private final int baseSampleStep;
+  private final Runnable stateRefreshRequest;
+  private final Consumer<UUID> clearRequest;
+  private final Consumer<UUID> rebuildRequest;
+  private volatile StateSnapshot state = StateSnapshot.empty();
+
+  public MapDataService(
+      CacheRepository caches,
+      int baseSampleStep,
+      Runnable stateRefreshRequest,
+      Consumer<UUID> clearRequest,
+      Consumer<UUID> rebuildRequest) {
+    this.caches = caches;
+    this.baseSampleStep = baseSampleStep;
+    this.stateRefreshRequest = stateRefreshRequest;
+    this.clearRequest = clearRequest;
+    this.rebuildRequest = rebuildRequest;
+  }
+
+  public void update(StateSnapshot snapshot) {
+    state = Objects.requireNonNull(snapshot);
+  }
+
+  public StateSnapshot state() {
+    return state;
+  }
+
+  @Override
+  public String stateJson(boolean includeCoordinates) {
+    return state.toJson(includeCoordinates);
+  }
+
+  @Override
+  public Optional<ApiPayload> viewport(UUID world, int minX, int maxX, int minZ, int maxZ, int step) {
+    Optional<WorldCache> found = caches.get(world);
+    if (found.isEmpty()) {
+      return Optional.empty();
+    }
+    WorldCache cache = found.get();
+    WorldCache.CacheView view = cache.view();
+    int effective = effectiveStep(baseSampleStep, minX, maxX, minZ, maxZ, step);
+    List<MapSample> samples = cache.query(minX, maxX, minZ, maxZ, effective);
+
+    StringBuilder json = new StringBuilder(64 + samples.size() * 64)
+        .append("{\"world\":").append(Json.quote(view.worldName()))
+        .append(",\"worldUuid\":").append(Json.quote(world.toString()))
+        .append(",\"revision\":").append(view.revision())
+        .append(",\"minX\":").append(minX)
+        .append(",\"maxX\":").append(maxX)
+        .append(",\"minZ\":").append(minZ)
+        .append(",\"maxZ\":").append(maxZ)
+        .append(",\"step\":").append(effective)
+        .append(",\"truncated\":").append(samples.size() >= WorldCache.MAX_RESPONSE_SAMPLES)
+        .append(",\"samples\":[");
+    for (int i = 0; i < samples.size(); i++) {
+      MapSample sample = samples.get(i);
+      json.append(i == 0 ? "{\"x\":" : ",{\"x\":").append(sample.x())
+          .append(",\"z\":").append(sample.z())
+          .append(",\"y\":").append(sample.y())
+          .append(",\"color\":").append(Json.quote(sample.color()))
+          .append(",\"type\":").append(Json.quote(sample.type()))
+          .append('}');
+    }
+    json.append("]}");
+    String key = world + ":" + view.revision() + ":" + minX + ":" + maxX + ":" + minZ + ":" + maxZ + ":" + effective;
+    return Optional.of(new ApiPayload(json.toString(), etag(key)));
+  }
+
+  @Override
+  public void clear(UUID world) {
+    clearRequest.accept(world);
+    stateRefreshRequest.run();
+  }
+
+  @Override
+  public void rebuild(UUID world) {
+    rebuildRequest.accept(world);
+    stateRefreshRequest.run();
+  }
+
+  /**
+   * The sample step of a viewport answer: a multiple of the base step, coarse enough that the rectangle holds at
+   * most MAX_RESPONSE_SAMPLES grid points, never finer than asked, at most MAX_STEP.
+   */
+  public static int effectiveStep(int base, int minX, int maxX, int minZ, int maxZ, int requested) {
+    long width = (long) maxX - minX + 1;
+    long depth = (long) maxZ - minZ + 1;
+    double cells = (double) width * depth / ((double) base * base);
+    long k = (long) Math.ceil(Math.sqrt(cells / WorldCache.MAX_RESPONSE_SAMPLES));
+    long step = Math.max(Math.max(base, k * base), requested);
+    step = (step + base - 1) / base * base;
+    return (int) Math.min(step, MAX_STEP);
+  }
+
+  static String etag(String key) {
+    try {
+      byte[] digest = MessageDigest.getInstance("SHA-256").digest(key.getBytes(StandardCharsets.UTF_8));
+      return "\"" + HexFormat.of().formatHex(digest, 0, 12) + "\"";
+    } catch (NoSuchAlgorithmException e) {
+      throw new IllegalStateException("SHA-256 is missing", e);
+    }
+  }
+}
