@@ -8,12 +8,8 @@ public record ChunkSnapshot(int chunkX, int chunkZ, long updatedAt, List<MapSamp
     samples = List.copyOf(samples);
   }
 
-  /** The key of a chunk in a world's map: x in the high half, z as an unsigned value in the low half. */
-  public static long key(int chunkX, int chunkZ) {
-    return ((long) chunkX << 32) ^ Integer.toUnsignedLong(chunkZ);
-  }
-
+  /** This chunk's key in a world's chunk map. */
   public long key() {
-    return key(chunkX, chunkZ);
+    return WorldCache.chunkKey(chunkX, chunkZ);
   }
 }

@@ -34,6 +34,11 @@ public final class WorldCache {
     this.environment = environment;
   }
 
+  /** The key of a chunk in the chunk map: x in the high half, z as an unsigned value in the low half. */
+  public static long chunkKey(int chunkX, int chunkZ) {
+    return ((long) chunkX << 32) ^ Integer.toUnsignedLong(chunkZ);
+  }
+
   public static WorldCache fromSnapshot(WorldCacheSnapshot snapshot) {
     WorldCache cache = new WorldCache(snapshot.worldId(), snapshot.worldName(), snapshot.environment());
     cache.chunks.putAll(snapshot.chunks());

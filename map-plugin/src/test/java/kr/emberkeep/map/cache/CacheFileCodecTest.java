@@ -215,7 +215,7 @@ class CacheFileCodecTest {
             IntStream.range(0, 256).mapToObj(i -> sample(i / 16, i % 16, "#000000")))
         .toArray(String[]::new);
     Path file = Files.writeString(dir.resolve("full.ekmap"), lines(full));
-    assertEquals(256, CacheFileCodec.read(file).chunks().get(ChunkSnapshot.key(0, 0)).samples().size());
+    assertEquals(256, CacheFileCodec.read(file).chunks().get(WorldCache.chunkKey(0, 0)).samples().size());
   }
 
   @Test

@@ -58,7 +58,7 @@ class ChunkSamplerTest {
       }
     }
     WorldCache cache = caches.get(world.getUID()).orElseThrow();
-    ChunkSnapshot chunk = cache.snapshot().chunks().get(ChunkSnapshot.key(-2, 3));
+    ChunkSnapshot chunk = cache.snapshot().chunks().get(WorldCache.chunkKey(-2, 3));
     assertEquals(expected, chunk.samples());
     assertEquals((16 / step) * (16 / step), chunk.samples().size());
     assertEquals("Overworld", cache.view().worldName());

@@ -63,12 +63,12 @@ class WorldCacheTest {
     Set<Long> keys = new HashSet<>();
     for (int x = -2; x <= 2; x++) {
       for (int z = -2; z <= 2; z++) {
-        keys.add(ChunkSnapshot.key(x, z));
+        keys.add(WorldCache.chunkKey(x, z));
       }
     }
     assertEquals(25, keys.size());
-    assertEquals(0x1_FFFF_FFFFL, ChunkSnapshot.key(1, -1));
-    assertEquals(0xFFFF_FFFF_0000_0002L, ChunkSnapshot.key(-1, 2));
+    assertEquals(0x1_FFFF_FFFFL, WorldCache.chunkKey(1, -1));
+    assertEquals(0xFFFF_FFFF_0000_0002L, WorldCache.chunkKey(-1, 2));
   }
 
   @Test
