@@ -79,7 +79,8 @@ class MapSettingsTest {
         row("sample-step-blocks: 3", step, 4, "sample-step-blocks 값이 올바르지 않아 4로 조정했습니다."),
         row("sample-step-blocks: 32", step, 4, "sample-step-blocks 값이 올바르지 않아 4로 조정했습니다."),
         row("sample-step-blocks: many", step, 4),
-        // Without public access the file's address is never used and never checked.
+        // Without public access the file's address is never used and never checked. Every address below is
+        // refused or taken before any name lookup, so no test asks a resolver.
         row("bind-address: 0.0.0.0", address, "127.0.0.1"),
         row("bind-address: 224.0.0.1", address, "127.0.0.1"),
         row("public-access: true\nbind-address: 0.0.0.0", address, "0.0.0.0"),
@@ -91,7 +92,6 @@ class MapSettingsTest {
         row("public-access: true\nbind-address: 10.0.0.1/8", address, "127.0.0.1", BAD_ADDRESS),
         row("public-access: true\nbind-address: 'fe80::1%eth0'", address, "127.0.0.1", BAD_ADDRESS),
         row("public-access: true\nbind-address: " + "1".repeat(65), address, "127.0.0.1", BAD_ADDRESS),
-        row("public-access: true\nbind-address: 300.1.1.1.1", address, "127.0.0.1", BAD_ADDRESS),
         row("public-access: yes-please", MapSettings::publicAccess, false),
         row("web-enabled: false", MapSettings::webEnabled, false),
         row("web-enabled: 'false'", MapSettings::webEnabled, true),

@@ -133,6 +133,29 @@ class CacheRepositoryTest {
   }
 
   @Test
+  void aDamagedFileThatCannotBeMovedIsWarnedAndOverwrittenByTheNextSave() throws Exception {
+    Files.writeString(root.resolve("corrupt"), "a file where the folder belongs");
+    Files.writeString(caches.fileFor(A), "garbage\n");
+
+    WorldCache cache = caches.load(A, "a", "NORMAL");
+    assertEquals(0, cache.view().chunkCount());
+    assertEquals(1, warnings.size());
+    assertTrue(warnings.get(0).startsWith("손상된 지도 캐시를 격리하지 못했습니다: "), warnings.get(0));
+    cache.put(chunk(0, 0));
+    assertTrue(caches.saveAllBlocking(Duration.ofSeconds(10)));
+    assertEquals(1, file(A).chunks().size());
+  }
+
+  @Test
+  void aFileThatCannotBeDeletedIsWarned() throws Exception {
+    Files.createDirectories(caches.fileFor(A).resolve("inside"));
+    caches.clear(A);
+    drain();
+    assertEquals(1, warnings.size());
+    assertTrue(warnings.get(0).startsWith("지도 캐시 파일 삭제 실패: "), warnings.get(0));
+  }
+
+  @Test
   void clearingALoadedWorldWritesAnEmptyFileAndAnUnloadedOneDeletesIt() throws Exception {
     WorldCache a = caches.load(A, "a", "NORMAL");
     a.put(chunk(0, 0));
