@@ -176,8 +176,9 @@ struct Entry {
 
 std::vector<Entry> entries_of(const YAML::Node& mapping) {
   std::vector<Entry> entries;
-  for (auto entry = mapping.begin(); entry != mapping.end(); ++entry)
+  for (auto entry = mapping.begin(); entry != mapping.end(); ++entry) {
     entries.push_back({entry->first, entry->second});
+  }
   return entries;
 }
 
