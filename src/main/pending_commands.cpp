@@ -9,8 +9,6 @@
 #include "commands/dispatch/binding.h"
 #include "commands/models/anti_xray_config.h"
 #include "commands/models/json.h"
-#include "commands/models/requests.h"
-#include "commands/models/runtime_config.h"
 
 namespace emberkeep {
 namespace {
@@ -28,10 +26,6 @@ constexpr auto pending = +[](Kinds...) -> Result<> { return fail("이 기능은 
 CommandTable pending_commands() {
   return {
       // Server configuration editors
-      main_command("read_runtime_config", pending<Text>, "serverId"),
-      main_command("save_runtime_config", pending<Text, RuntimeConfig>, "serverId", "config"),
-      main_command("read_server_properties", pending<Text>, "serverId"),
-      main_command("save_server_properties", pending<Text, ServerPropertiesPayload>, "serverId", "payload"),
       main_command("read_anti_xray_config", pending<Text>, "serverId"),
       main_command("save_anti_xray_config", pending<Text, AntiXrayConfig>, "serverId", "config"),
       main_command("open_anti_xray_config", pending<Text>, "serverId"),

@@ -83,12 +83,6 @@ Result<> check_jar_archive(Result<ZipReader> archive) {
 
 }  // namespace
 
-Result<std::string> require_jar_file_name(std::string_view path) {
-  EK_TRY_ASSIGN(std::string name, safe_file_name(path, "JAR 파일"));
-  if (!to_ascii_lower(name).ends_with(".jar")) return fail("JAR 파일만 사용할 수 있습니다.");
-  return name;
-}
-
 Result<> validate_jar_file(const Path& path) {
   if (!is_file(path)) return fail("선택한 JAR 파일을 찾을 수 없습니다.");
   if (!std::ifstream(path)) return fail("선택한 JAR 파일을 읽지 못했습니다.");

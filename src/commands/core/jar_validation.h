@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "commands/storage/names.h"
 #include "platform/files.h"
 #include "platform/result.h"
 
@@ -10,9 +11,6 @@
 // read.
 
 namespace emberkeep {
-
-/// The one plain file name of which `path` consists; fails unless it ends in ".jar" in any letter case.
-[[nodiscard]] Result<std::string> require_jar_file_name(std::string_view path);
 
 /// Passes when the file is a ZIP archive of bounded size whose entries all have safe paths and intact data,
 /// and which holds a manifest, a plugin or mod descriptor or a class. Reads the whole archive once.

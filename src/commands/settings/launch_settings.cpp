@@ -1,7 +1,14 @@
 #include "commands/settings/launch_settings.h"
 
+#include <algorithm>
+
+#include "commands/models/text.h"
+#include "commands/settings/start_script.h"
+#include "commands/storage/atomic_write.h"
 #include "commands/storage/core_metadata_file.h"
 #include "commands/storage/file_helpers.h"
+#include "commands/storage/names.h"
+#include "commands/storage/registry.h"
 
 namespace emberkeep {
 namespace {
@@ -12,6 +19,25 @@ RuntimeConfig default_runtime_config(const ServerInstance& server) {
   return config;
 }
 
+bool contains_any(std::string_view text, std::string_view characters) {
+  return text.find_first_of(characters) != std::string_view::npos;
+}
+
+bool has_control_character(std::string_view text) {
+  return std::ranges::any_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+}
+
+/// start.bat puts the jar name between double quotes; cmd still reads "%" and, once a quote is closed, the
+/// characters that chain or redirect commands.
+bool is_batch_safe_jar_name(std::string_view name) {
+  return !contains_any(name, "\"%&|<>^") && !has_control_character(name);
+}
+
+std::optional<std::string> registry_java_path(const std::optional<std::string>& java_path) {
+  if (!java_path || is_blank(*java_path)) return std::nullopt;
+  return std::string(trim(*java_path));
+}
+
 }  // namespace
 
 Result<RuntimeConfig> load_runtime_config(const ServerInstance& server) {
@@ -19,6 +45,51 @@ Result<RuntimeConfig> load_runtime_config(const ServerInstance& server) {
   if (!path_exists(file)) return default_runtime_config(server);
   EK_TRY_ASSIGN(const std::string text, read_text_file(file));
   return deserialize_runtime_config(text);
+}
+
+Result<RuntimeConfig> check_runtime_config(RuntimeConfig config) {
+  EK_TRY_ASSIGN(config.jar_name, require_jar_file_name(config.jar_name));
+  if (!is_batch_safe_jar_name(config.jar_name)) return fail("JAR 파일 이름이 안전하지 않습니다.");
+  if (config.ram_mb < 512 || config.ram_mb > 131072)
+    return fail("RAM은 512MB부터 131072MB 사이로 설정하세요.");
+  if (config.port == 0) return fail("서버 포트는 1부터 65535 사이로 설정하세요.");
+  if (config.encoding != "UTF-8" && config.encoding != "CP949" && config.encoding != "MS949") {
+    return fail("지원하지 않는 인코딩입니다.");
+  }
+  // cmd expands "%" before it looks at quotes.
+  if (config.java_path && contains_any(*config.java_path, "\n\r\"%")) {
+    return fail("Java 경로에 사용할 수 없는 문자가 있습니다.");
+  }
+  if (contains_any(config.extra_args, "\n\r&|<>")) {
+    return fail("추가 JVM 옵션에 명령 연결 또는 줄바꿈 문자를 사용할 수 없습니다.");
+  }
+  return config;
+}
+
+Result<RuntimeConfig> read_runtime_config(const std::string& server_id) {
+  EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));
+  return load_runtime_config(server);
+}
+
+Result<RuntimeConfig> save_runtime_config(const std::string& server_id, const RuntimeConfig& received) {
+  EK_TRY_ASSIGN(const RuntimeConfig config, check_runtime_config(received));
+
+  std::optional<Path> folder;
+  EK_TRY(update_servers([&](std::vector<ServerInstance>& servers) {
+    for (ServerInstance& server : servers) {
+      if (server.id != server_id) continue;
+      server.java_path = registry_java_path(config.java_path);
+      server.ram_mb = config.ram_mb;
+      server.port = config.port;
+      folder = server.path;
+    }
+  }));
+  if (!folder) return fail("서버를 찾을 수 없습니다.");
+
+  // A torn runtime.json would leave the server unable to start.
+  EK_TRY(write_file_atomic(*folder / k_runtime_config_file, serialize_runtime_config(config)));
+  EK_TRY(write_start_script(*folder, config));
+  return config;
 }
 
 }  // namespace emberkeep

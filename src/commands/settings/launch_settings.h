@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "commands/models/runtime_config.h"
@@ -14,5 +15,18 @@ inline constexpr std::string_view k_runtime_config_file = "runtime.json";
 /// memory and port, the jar that core.json names, and defaults for the rest. Fails when the file is there but
 /// unreadable or damaged. Writes nothing.
 [[nodiscard]] Result<RuntimeConfig> load_runtime_config(const ServerInstance& server);
+
+/// `config` with its accepted jar name, or the first rule it breaks. Every value that the start scripts copy
+/// in unquoted or between double quotes is checked here, so that a script stays one plain command.
+[[nodiscard]] Result<RuntimeConfig> check_runtime_config(RuntimeConfig config);
+
+/// `load_runtime_config` of the registered server.
+[[nodiscard]] Result<RuntimeConfig> read_runtime_config(const std::string& server_id);
+
+/// Checks the settings, puts their Java path (trimmed, none when blank), memory and port into the registry
+/// entry, then replaces runtime.json and the start scripts. Gives the settings with the accepted jar name.
+/// A refused setting changes nothing; a failure after the registry is saved leaves what was written so far.
+[[nodiscard]] Result<RuntimeConfig> save_runtime_config(const std::string& server_id,
+                                                        const RuntimeConfig& config);
 
 }  // namespace emberkeep

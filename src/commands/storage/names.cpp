@@ -89,4 +89,10 @@ Result<std::string> safe_file_name(std::string_view path, std::string_view label
   return std::string(name);
 }
 
+Result<std::string> require_jar_file_name(std::string_view path) {
+  EK_TRY_ASSIGN(std::string name, safe_file_name(path, "JAR 파일"));
+  if (!to_ascii_lower(name).ends_with(".jar")) return fail("JAR 파일만 사용할 수 있습니다.");
+  return name;
+}
+
 }  // namespace emberkeep

@@ -24,4 +24,7 @@ namespace emberkeep {
 /// drive, a root, "." or ".."; both "/" and "\" separate.
 [[nodiscard]] Result<std::string> safe_file_name(std::string_view path, std::string_view label);
 
+/// The one plain file name of which `path` consists; fails unless it ends in ".jar" in any letter case.
+[[nodiscard]] Result<std::string> require_jar_file_name(std::string_view path);
+
 }  // namespace emberkeep

@@ -1,0 +1,76 @@
+#include "commands/settings/server_properties.h"
+
+#include "commands/models/text.h"
+#include "commands/storage/atomic_write.h"
+#include "commands/storage/file_helpers.h"
+#include "commands/storage/registry.h"
+#include "platform/path_relations.h"
+
+namespace emberkeep {
+namespace {
+
+constexpr std::string_view k_properties_file = "server.properties";
+
+PropertiesMap default_properties(const ServerInstance& server) {
+  return {
+      {"allow-flight", "false"},
+      {"allow-nether", "true"},
+      {"difficulty", "normal"},
+      {"enable-command-block", "false"},
+      {"gamemode", "survival"},
+      {"hardcore", "false"},
+      {"max-players", "20"},
+      {"motd", "Emberkeep 서버"},
+      {"online-mode", "true"},
+      {"pvp", "true"},
+      {"server-port", std::to_string(server.port)},
+      {"simulation-distance", "10"},
+      {"spawn-protection", "16"},
+      {"view-distance", "10"},
+      {"white-list", "false"},
+  };
+}
+
+Result<> mirror_port(const std::string& server_id, const PropertiesMap& properties) {
+  const auto entry = properties.find("server-port");
+  if (entry == properties.end()) return {};
+  const std::optional<uint16_t> port = parse_integer<uint16_t>(entry->second);
+  if (!port) return {};
+  EK_TRY(update_servers([&](std::vector<ServerInstance>& servers) {
+    for (ServerInstance& server : servers) {
+      if (server.id == server_id) server.port = *port;
+    }
+  }));
+  return {};
+}
+
+}  // namespace
+
+Result<PropertiesMap> read_server_properties(const std::string& server_id) {
+  EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));
+  const Path file = Path(server.path) / k_properties_file;
+  if (!path_exists(file)) return default_properties(server);
+  EK_TRY_ASSIGN(const std::string text, read_text_file(file));
+  return parse_properties(text);
+}
+
+Result<> save_server_properties(const std::string& server_id, const ServerPropertiesPayload& payload) {
+  EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));
+  if (const auto key = first_unsafe_property(payload.properties)) {
+    return fail("server.properties 항목이 안전하지 않습니다: " + *key);
+  }
+
+  // A linked file stays linked: the link's target is what gets replaced.
+  const Path file = resolved_path(Path(server.path) / k_properties_file);
+  std::string base = "# Minecraft server properties\n";
+  if (path_exists(file)) {
+    EK_TRY_ASSIGN(base, read_text_file(file));
+    // Each backup gets a name of its own, so a second save in the same second keeps the first original.
+    EK_TRY(backup_server_file(server.path, k_properties_file, "properties"));
+  }
+  // Replaced whole or not at all: a torn file would lose every game setting.
+  EK_TRY(write_file_atomic(file, rewrite_properties(base, payload.properties)));
+  return mirror_port(server_id, payload.properties);
+}
+
+}  // namespace emberkeep

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "commands/models/requests.h"
+#include "commands/settings/properties_text.h"
+#include "platform/result.h"
+
+namespace emberkeep {
+
+/// The entries of the server's server.properties; the defaults of a new server (with its registered port)
+/// while there is no such file. Fails when the file cannot be read or is not UTF-8. Writes nothing.
+[[nodiscard]] Result<PropertiesMap> read_server_properties(const std::string& server_id);
+
+/// Rewrites the payload's entries in server.properties (created when missing), keeping every other line,
+/// after copying the old file into backups/properties. A decimal "server-port" from 0 to 65535 also becomes
+/// the registry entry's port. Refuses a payload with an unsafe key or value before anything is written.
+[[nodiscard]] Result<> save_server_properties(const std::string& server_id,
+                                              const ServerPropertiesPayload& payload);
+
+}  // namespace emberkeep

@@ -1,0 +1,224 @@
+#include <gmock/gmock.h>
+
+#include <functional>
+
+#include "commands/settings/launch_settings.h"
+#include "commands/settings/start_script.h"
+#include "commands/storage/registry.h"
+#include "fixtures/support/sandbox.h"
+
+namespace emberkeep::test {
+namespace {
+
+const std::string k_bat_head = "@echo off\r\ncd /d \"%~dp0\"\r\n";
+const std::string k_sh_head = "#!/bin/sh\ncd \"$(dirname \"$0\")\" || exit 1\nexec ";
+
+TEST(StartScript, BothScriptsHaveTheirExactBytes) {
+  struct Case {
+    std::string name;
+    RuntimeConfig config;
+    std::string bat_command;
+    std::string sh_command;
+  };
+  const std::string standard = " -Xms4096M -Xmx4096M -XX:+AlwaysPreTouch -Dfile.encoding=UTF-8";
+  const std::string sh_standard = " '-Xms4096M' '-Xmx4096M' '-XX:+AlwaysPreTouch' '-Dfile.encoding=UTF-8'";
+  const Case cases[] = {
+      {"defaults",
+       {.ram_mb = 4096},
+       "\"java\"" + standard + " -jar \"server.jar\" nogui",
+       "'java'" + sh_standard + " '-jar' 'server.jar' 'nogui'"},
+      {"empty java",
+       {.java_path = "", .ram_mb = 4096},
+       "\"java\"" + standard + " -jar \"server.jar\" nogui",
+       "'java'" + sh_standard + " '-jar' 'server.jar' 'nogui'"},
+      {"blank java",
+       {.java_path = " \t ", .ram_mb = 4096},
+       "\"java\"" + standard + " -jar \"server.jar\" nogui",
+       "'java'" + sh_standard + " '-jar' 'server.jar' 'nogui'"},
+      {"program files",
+       {.java_path = R"( C:\Program Files\Eclipse Adoptium\bin\java.exe )", .ram_mb = 4096},
+       R"("C:\Program Files\Eclipse Adoptium\bin\java.exe")" + standard + " -jar \"server.jar\" nogui",
+       R"('C:\Program Files\Eclipse Adoptium\bin\java.exe')" + sh_standard + " '-jar' 'server.jar' 'nogui'"},
+      {"no pre-touch, no nogui",
+       {.ram_mb = 1024, .jar_name = "Paper.JAR", .nogui = false, .pre_touch_memory = false},
+       R"("java" -Xms1024M -Xmx1024M -Dfile.encoding=UTF-8 -jar "Paper.JAR")",
+       "'java' '-Xms1024M' '-Xmx1024M' '-Dfile.encoding=UTF-8' '-jar' 'Paper.JAR'"},
+      {"blank extra options",
+       {.ram_mb = 4096, .extra_args = "  \t"},
+       "\"java\"" + standard + " -jar \"server.jar\" nogui",
+       "'java'" + sh_standard + " '-jar' 'server.jar' 'nogui'"},
+      {"inner blanks",
+       {.ram_mb = 4096, .extra_args = "  -XX:+UseG1GC   -Dname=\"a b\" "},
+       "\"java\"" + standard + " -XX:+UseG1GC   -Dname=\"a b\" -jar \"server.jar\" nogui",
+       "'java'" + sh_standard + " '-XX:+UseG1GC' '-Dname=a b' '-jar' 'server.jar' 'nogui'"},
+      {"blank encoding",
+       {.ram_mb = 512, .encoding = "  "},
+       R"("java" -Xms512M -Xmx512M -XX:+AlwaysPreTouch -Dfile.encoding=UTF-8 -jar "server.jar" nogui)",
+       "'java' '-Xms512M' '-Xmx512M' '-XX:+AlwaysPreTouch' '-Dfile.encoding=UTF-8' '-jar' 'server.jar' "
+       "'nogui'"},
+      {"encoding kept",
+       {.ram_mb = 512, .encoding = " MS949 "},
+       R"("java" -Xms512M -Xmx512M -XX:+AlwaysPreTouch -Dfile.encoding=MS949 -jar "server.jar" nogui)",
+       "'java' '-Xms512M' '-Xmx512M' '-XX:+AlwaysPreTouch' '-Dfile.encoding=MS949' '-jar' 'server.jar' "
+       "'nogui'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(start_bat_text(c.config), k_bat_head + c.bat_command + "\r\npause\r\n");
+    EXPECT_EQ(start_sh_text(c.config), k_sh_head + c.sh_command + "\n");
+  }
+}
+
+class SaveRuntimeConfig : public testing::Test {
+ protected:
+  SaveRuntimeConfig() { server_ = sandbox_.add_server(); }
+
+  [[nodiscard]] std::vector<std::string> files() const {
+    std::vector<std::string> contents;
+    for (const char* file : {"servers/alpha/runtime.json", "servers/alpha/start.bat",
+                             "servers/alpha/start.sh", "servers/servers.json"}) {
+      contents.push_back(sandbox_.exists(file) ? sandbox_.read(file) : "(absent)");
+    }
+    return contents;
+  }
+
+  Sandbox sandbox_;
+  ServerInstance server_;
+  const RuntimeConfig valid_{.java_path = "/jdk/bin/java", .ram_mb = 2048, .port = 25570};
+};
+
+TEST_F(SaveRuntimeConfig, ReadsDefaultsWithoutWritingAndFailsOnADamagedFile) {
+  ServerInstance changed = server_;
+  changed.java_path = "/registry/java";
+  must(upsert_server(changed));
+  EXPECT_EQ(must(read_runtime_config("alpha")),
+            (RuntimeConfig{.java_path = "/registry/java", .ram_mb = 512, .port = 25565}));
+  EXPECT_THAT(sandbox_.files_in("servers/alpha"), testing::IsEmpty());
+  EXPECT_EQ(error_of(read_runtime_config("nobody")), "서버를 찾을 수 없습니다.");
+
+  sandbox_.write("servers/alpha/runtime.json",
+                 R"({"ramMb": 1024, "port": 1, "encoding": "x", "jarName": "a)");
+  EXPECT_THAT(error_of(read_runtime_config("alpha")), testing::Not("(no error)"));
+}
+
+TEST_F(SaveRuntimeConfig, RefusesEveryBadValueBeforeWritingAnything) {
+  must(save_runtime_config("alpha", valid_));
+  const std::vector<std::string> before = files();
+
+  using Change = std::function<void(RuntimeConfig&)>;
+  const std::string ram = "RAM은 512MB부터 131072MB 사이로 설정하세요.";
+  const std::string port = "서버 포트는 1부터 65535 사이로 설정하세요.";
+  const std::string encoding = "지원하지 않는 인코딩입니다.";
+  const std::string unsafe_jar = "JAR 파일 이름이 안전하지 않습니다.";
+  const std::string java = "Java 경로에 사용할 수 없는 문자가 있습니다.";
+  const std::string extra = "추가 JVM 옵션에 명령 연결 또는 줄바꿈 문자를 사용할 수 없습니다.";
+  const auto jar = [](std::string name) { return [name](RuntimeConfig& c) { c.jar_name = name; }; };
+  const auto java_path = [](std::string path) { return [path](RuntimeConfig& c) { c.java_path = path; }; };
+  const auto extra_args = [](std::string args) { return [args](RuntimeConfig& c) { c.extra_args = args; }; };
+  const std::pair<Change, std::string> cases[] = {
+      {[](RuntimeConfig& c) { c.ram_mb = 511; }, ram},
+      {[](RuntimeConfig& c) { c.ram_mb = 131073; }, ram},
+      {[](RuntimeConfig& c) { c.ram_mb = 0; }, ram},
+      {[](RuntimeConfig& c) { c.port = 0; }, port},
+      {[](RuntimeConfig& c) { c.encoding = "utf-8"; }, encoding},
+      {[](RuntimeConfig& c) { c.encoding = " UTF-8"; }, encoding},
+      {[](RuntimeConfig& c) { c.encoding = "EUC-KR"; }, encoding},
+      {jar("mods/server.jar"), unsafe_jar},
+      {jar("..\\server.jar"), unsafe_jar},
+      {jar("C:server.jar"), unsafe_jar},
+      {jar("server.zip"), "JAR 파일만 사용할 수 있습니다."},
+      {jar("x\"&calc&\".jar"), unsafe_jar},
+      {jar("50%PATH%.jar"), unsafe_jar},
+      {jar("a^b.jar"), unsafe_jar},
+      {jar("a|b.jar"), unsafe_jar},
+      {jar("a<b>.jar"), unsafe_jar},
+      {jar("a\tb.jar"), unsafe_jar},
+      {java_path("C:\\java\"x"), java},
+      {java_path("/jdk\n/java"), java},
+      {java_path("/jdk\r"), java},
+      {java_path("%JAVA_HOME%\\bin\\java.exe"), java},
+      {extra_args("-Xss1m | calc"), extra},
+      {extra_args("-a & b"), extra},
+      {extra_args("-a\n-b"), extra},
+      {extra_args("-a\r"), extra},
+      {extra_args("<in"), extra},
+      {extra_args(">out"), extra},
+  };
+  for (const auto& [change, text] : cases) {
+    RuntimeConfig config = valid_;
+    change(config);
+    SCOPED_TRACE(to_compact_json(config));
+    EXPECT_EQ(error_of(save_runtime_config("alpha", config)), text);
+    EXPECT_EQ(files(), before);
+  }
+  EXPECT_EQ(error_of(save_runtime_config("nobody", valid_)), "서버를 찾을 수 없습니다.");
+  EXPECT_EQ(files(), before);
+}
+
+TEST_F(SaveRuntimeConfig, WritesTheAcceptedSettingsEverywhere) {
+  using Change = std::function<void(RuntimeConfig&)>;
+  const std::pair<Change, std::string> cases[] = {
+      {[](RuntimeConfig& c) { c.ram_mb = 512; }, "server.jar"},
+      {[](RuntimeConfig& c) { c.ram_mb = 131072; }, "server.jar"},
+      {[](RuntimeConfig& c) { c.port = 1; }, "server.jar"},
+      {[](RuntimeConfig& c) { c.port = 65535; }, "server.jar"},
+      {[](RuntimeConfig& c) { c.encoding = "MS949"; }, "server.jar"},
+      {[](RuntimeConfig& c) { c.encoding = "CP949"; }, "server.jar"},
+      {[](RuntimeConfig& c) { c.jar_name = "Paper-1.21.JAR"; }, "Paper-1.21.JAR"},
+      {[](RuntimeConfig& c) { c.jar_name = "paper.jar/"; }, "paper.jar"},
+      {[](RuntimeConfig& c) { c.jar_name = "paper (1).jar"; }, "paper (1).jar"},
+      {[](RuntimeConfig& c) { c.extra_args = "-XX:+UseG1GC -Dlog4j2.formatMsgNoLookups=true"; },
+       "server.jar"},
+      {[](RuntimeConfig& c) { c.java_path = R"(C:\Program Files\Java\bin\java.exe)"; }, "server.jar"},
+      {[](RuntimeConfig& c) { c.java_path = std::nullopt; }, "server.jar"},
+  };
+  for (const auto& [change, jar_name] : cases) {
+    RuntimeConfig config = valid_;
+    change(config);
+    SCOPED_TRACE(to_compact_json(config));
+    const RuntimeConfig answer = must(save_runtime_config("alpha", config));
+    RuntimeConfig expected = config;
+    expected.jar_name = jar_name;
+    EXPECT_EQ(answer, expected);
+    EXPECT_EQ(sandbox_.read("servers/alpha/runtime.json"), serialize_runtime_config(expected));
+    EXPECT_EQ(sandbox_.read("servers/alpha/start.bat"), start_bat_text(expected));
+    EXPECT_EQ(sandbox_.read("servers/alpha/start.sh"), start_sh_text(expected));
+    EXPECT_EQ(must(read_runtime_config("alpha")), expected);
+    const ServerInstance entry = must(find_server("alpha"));
+    EXPECT_EQ(entry.java_path, config.java_path);
+    EXPECT_EQ(entry.ram_mb, config.ram_mb);
+    EXPECT_EQ(entry.port, config.port);
+  }
+  EXPECT_THAT(sandbox_.files_in("servers/alpha"),
+              testing::ElementsAre("runtime.json", "start.bat", "start.sh"));
+}
+
+TEST_F(SaveRuntimeConfig, KeepsTheJavaPathAsTypedButTrimsItForTheRegistryAndScript) {
+  RuntimeConfig config = valid_;
+  config.java_path = "   ";
+  EXPECT_EQ(must(save_runtime_config("alpha", config)).java_path, "   ");
+  EXPECT_EQ(must(find_server("alpha")).java_path, std::nullopt);
+  EXPECT_EQ(sandbox_.read("servers/alpha/runtime.json"),
+            "{\n"
+            "  \"javaPath\": \"   \",\n"
+            "  \"ramMb\": 2048,\n"
+            "  \"port\": 25570,\n"
+            "  \"encoding\": \"UTF-8\",\n"
+            "  \"jarName\": \"server.jar\",\n"
+            "  \"nogui\": true,\n"
+            "  \"extraArgs\": \"\",\n"
+            "  \"preTouchMemory\": true\n"
+            "}");
+  EXPECT_THAT(sandbox_.read("servers/alpha/start.bat"), testing::HasSubstr("\r\n\"java\" -Xms2048M"));
+
+  config.java_path = " /jdk/bin/java ";
+  must(save_runtime_config("alpha", config));
+  EXPECT_EQ(must(find_server("alpha")).java_path, "/jdk/bin/java");
+  EXPECT_EQ(must(read_runtime_config("alpha")).java_path, " /jdk/bin/java ");
+  const std::string first = sandbox_.read("servers/alpha/start.bat");
+  must(save_runtime_config("alpha", config));
+  EXPECT_EQ(sandbox_.read("servers/alpha/start.bat"), first);
+}
+
+}  // namespace
+}  // namespace emberkeep::test
