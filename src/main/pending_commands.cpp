@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "commands/dispatch/binding.h"
-#include "commands/models/anti_xray_config.h"
 #include "commands/models/json.h"
 
 namespace emberkeep {
@@ -25,11 +24,6 @@ constexpr auto pending = +[](Kinds...) -> Result<> { return fail("이 기능은 
 
 CommandTable pending_commands() {
   return {
-      // Server configuration editors
-      main_command("read_anti_xray_config", pending<Text>, "serverId"),
-      main_command("save_anti_xray_config", pending<Text, AntiXrayConfig>, "serverId", "config"),
-      main_command("open_anti_xray_config", pending<Text>, "serverId"),
-
       // Mods, plugins and map plugins
       main_command("list_installed_mods", pending<Text>, "serverId"),
       task_command("install_mods", pending<Text>, "serverId"),

@@ -1,6 +1,8 @@
 #include "commands/settings/commands.h"
 
 #include "commands/dispatch/binding.h"
+#include "commands/settings/anti_xray_read.h"
+#include "commands/settings/anti_xray_save.h"
 #include "commands/settings/launch_settings.h"
 #include "commands/settings/server_properties.h"
 
@@ -12,6 +14,9 @@ CommandTable settings_commands() {
       main_command("save_runtime_config", save_runtime_config, "serverId", "config"),
       main_command("read_server_properties", read_server_properties, "serverId"),
       main_command("save_server_properties", save_server_properties, "serverId", "payload"),
+      main_command("read_anti_xray_config", read_anti_xray_config, "serverId"),
+      main_command("save_anti_xray_config", save_anti_xray_config, "serverId", "config"),
+      main_command("open_anti_xray_config", open_anti_xray_config, "serverId"),
   };
 }
 
