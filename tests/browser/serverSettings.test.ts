@@ -4,7 +4,7 @@ import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { expect } from "vitest";
 import type { RuntimeConfig, ServerInstance } from "../../web/src/api/records";
-import { answerQuestion, goTo, saveScreenshot, test, type App } from "./harness";
+import { answerQuestion, failCommand, goTo, saveScreenshot, test, type App } from "./harness";
 import { button, ServersPage } from "./harness/serversPage";
 
 const DISCARD_QUESTION = "저장하지 않은 서버 설정이 있습니다. 변경 내용을 버리고 이동할까요?";
@@ -29,7 +29,9 @@ const subTab = (page: Page, label: string) =>
     .getByRole("tab", { name: label, exact: true })
     .click();
 const unsavedBadge = (page: Page) => page.getByText("저장하지 않은 변경 사항", { exact: true });
-const banner = (page: Page, text: string) => page.getByText(text, { exact: true }).waitFor();
+/** A message of the page's banner that tells no failure. */
+const banner = (page: Page, text: string) =>
+  page.getByRole("status").getByText(text, { exact: true }).waitFor();
 
 async function openSettings(page: Page, app: App, tab = "서버 설정") {
   const servers = await ServersPage.open(page, app);
@@ -215,4 +217,88 @@ test("a port that is taken is reported with another one, and a port that is no n
   } finally {
     listener.close();
   }
+});
+
+test("the anti-xray tab saves a level into Paper's file and asks before a re-read drops edits", async ({
+  app,
+  page,
+}) => {
+  const { path } = await createPaperServer(app, "보호 서버");
+  await app.registerServer({ id: "fabric", name: "패브릭 서버", core: "fabric", coreDisplayName: "Fabric" });
+  const servers = await ServersPage.open(page, app);
+  await servers.card("보호 서버").click();
+  await servers.openTab("안티 엑스레이");
+  await page
+    .getByText("아직 Paper 설정 파일이 없습니다. 저장하면 안전한 기본 설정 파일을 만듭니다.")
+    .waitFor();
+  const level = (name: string) => page.getByRole("radio", { name: new RegExp(`^${name}`) });
+  expect(await level("꺼짐").getAttribute("aria-checked")).toBe("true");
+
+  await level("강력 보호").click();
+  expect(await page.getByLabel("엔진 모드").inputValue()).toBe("2");
+  expect(await page.getByLabel("엔진 모드").locator("option").count()).toBe(2);
+  await unsavedBadge(page).waitFor();
+  await saveScreenshot(page, "anti-xray");
+  await button(page, "저장").click();
+  await banner(page, "안티 엑스레이 설정을 저장했습니다. 서버를 재시작하면 적용됩니다.");
+  expect(await unsavedBadge(page).count()).toBe(0);
+  expect(await level("강력 보호").getAttribute("aria-checked")).toBe("true");
+  const yaml = await readFile(join(path, "config", "paper-world-defaults.yml"), "utf8");
+  expect(yaml).toMatch(/engine-mode: 2\b/);
+  expect(yaml).toContain("deepslate_diamond_ore");
+  expect(yaml).toContain("amethyst_block");
+  await page
+    .getByText(/paper-world-defaults\.yml$/)
+    .first()
+    .waitFor();
+
+  // The box keeps what is typed until it is left; the list follows at once.
+  const hidden = page.getByLabel("숨길 블록");
+  await hidden.fill("AIR, diamond_ore,,Diamond_ore");
+  expect(await hidden.inputValue()).toBe("AIR, diamond_ore,,Diamond_ore");
+  await hidden.press("Tab");
+  expect(await hidden.inputValue()).toBe("air\ndiamond_ore");
+  expect(await page.getByRole("switch", { name: "동굴에 노출된 광물까지 보호" }).isChecked()).toBe(true);
+  await page.getByText("직접 설정", { exact: true }).waitFor();
+
+  const reread = () => button(page, "다시 읽기").click();
+  expect(await answerQuestion(page, "no", reread)).toBe(
+    "저장하지 않은 안티 엑스레이 변경 내용을 버리고 파일을 다시 읽을까요?",
+  );
+  expect(await hidden.inputValue()).toBe("air\ndiamond_ore");
+  await answerQuestion(page, "yes", reread);
+  await banner(page, "안티 엑스레이 설정 파일을 다시 읽었습니다.");
+  expect(await unsavedBadge(page).count()).toBe(0);
+  expect(await hidden.inputValue()).not.toContain("air");
+
+  await failCommand(page, "open_anti_xray_config", "설정 파일을 열지 못했습니다: 연결 프로그램 없음");
+  await button(page, "설정 파일").click();
+  await page.getByRole("alert").getByText("설정 파일을 열지 못했습니다: 연결 프로그램 없음").waitFor();
+
+  await servers.card("패브릭 서버").click();
+  await servers.openTab("안티 엑스레이");
+  await page.getByRole("heading", { name: "Paper 계열 서버에서 사용할 수 있습니다" }).waitFor();
+  await page.getByText("Fabric 코어는 Paper 내장 안티 엑스레이 자동 설정 대상이 아닙니다.").waitFor();
+  expect(await page.getByRole("radio").count()).toBe(0);
+  await saveScreenshot(page, "anti-xray-unsupported");
+});
+
+test("a settings file that cannot be read is reported, and the forms show the server's defaults", async ({
+  app,
+  page,
+}) => {
+  await app.registerServer({ id: "first", name: "첫 서버", ramMb: 3072, port: 25571 });
+  await app.registerServer({ id: "second", name: "둘째 서버", ramMb: 2048, port: 25572 });
+  const servers = await ServersPage.open(page, app);
+  await servers.card("첫 서버").click();
+  await servers.openTab("서버 설정");
+  await page.getByText("3072 MB", { exact: true }).waitFor();
+
+  await failCommand(page, "read_server_properties", "server.properties를 읽지 못했습니다: 권한이 없습니다.");
+  await servers.card("둘째 서버").click();
+  await page.getByRole("alert").getByText("server.properties를 읽지 못했습니다: 권한이 없습니다.").waitFor();
+  await servers.openTab("서버 설정");
+  await page.getByText("2048 MB", { exact: true }).waitFor();
+  expect(await page.getByLabel("서버 포트").inputValue()).toBe("25572");
+  expect(await unsavedBadge(page).count()).toBe(0);
 });
