@@ -85,6 +85,12 @@ test("the basic settings are saved into runtime.json, start.bat and the list; le
 
   expect(await answerQuestion(page, "no", () => goTo(page, "대시보드"))).toBe(DISCARD_QUESTION);
   await unsavedBadge(page).first().waitFor();
+  const unloading = page.waitForEvent("dialog");
+  void page.evaluate(() => location.reload());
+  const unloadQuestion = await unloading;
+  expect(unloadQuestion.type()).toBe("beforeunload");
+  await unloadQuestion.dismiss();
+  await unsavedBadge(page).first().waitFor();
   await answerQuestion(page, "yes", () => goTo(page, "대시보드"));
   await page.getByRole("heading", { name: "대시보드" }).first().waitFor();
   expect(await page.getByRole("tablist", { name: "서버 설정 분류" }).count()).toBe(0);
@@ -300,5 +306,15 @@ test("a settings file that cannot be read is reported, and the forms show the se
   await servers.openTab("서버 설정");
   await page.getByText("2048 MB", { exact: true }).waitFor();
   expect(await page.getByLabel("서버 포트").inputValue()).toBe("25572");
+  expect(await unsavedBadge(page).count()).toBe(0);
+
+  // Another server is chosen only once the user agrees to drop the edits.
+  await page.getByLabel("서버 포트").fill("25573");
+  expect(await answerQuestion(page, "no", () => servers.card("첫 서버").click())).toBe(DISCARD_QUESTION);
+  expect(await servers.selectedName()).toBe("둘째 서버");
+  expect(await page.getByLabel("서버 포트").inputValue()).toBe("25573");
+  await answerQuestion(page, "yes", () => servers.card("첫 서버").click());
+  await page.getByRole("region", { name: "빠른 관리" }).waitFor();
+  expect(await servers.selectedName()).toBe("첫 서버");
   expect(await unsavedBadge(page).count()).toBe(0);
 });

@@ -136,7 +136,11 @@ function useUnsavedChangesReport(dirty: boolean, onDirtyChange: (dirty: boolean)
   useEffect(() => {
     onDirtyChange(dirty);
     if (!dirty) return;
-    const holdUnload = (event: BeforeUnloadEvent) => event.preventDefault();
+    const holdUnload = (event: BeforeUnloadEvent) => {
+      event.preventDefault();
+      // Some engines ask only when the event also carries a return value.
+      event.returnValue = DISCARD_QUESTION;
+    };
     window.addEventListener("beforeunload", holdUnload);
     return () => window.removeEventListener("beforeunload", holdUnload);
   }, [dirty, onDirtyChange]);
