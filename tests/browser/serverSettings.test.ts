@@ -33,6 +33,14 @@ const unsavedBadge = (page: Page) => page.getByText("저장하지 않은 변경 
 const banner = (page: Page, text: string) =>
   page.getByRole("status").getByText(text, { exact: true }).waitFor();
 
+/** Saves a screenshot of the tab's content, scrolled to the window's top. */
+async function saveTabScreenshot(page: Page, name: string) {
+  await page
+    .getByRole("navigation", { name: "서버 관리 탭" })
+    .evaluate((tabs) => tabs.scrollIntoView({ block: "start" }));
+  await saveScreenshot(page, name);
+}
+
 async function openSettings(page: Page, app: App, tab = "서버 설정") {
   const servers = await ServersPage.open(page, app);
   await servers.openTab(tab);
@@ -53,7 +61,7 @@ test("the basic settings are saved into runtime.json, start.bat and the list; le
   await basic.getByText("8192 MB", { exact: true }).waitFor();
   await basic.getByText("8.0 GB", { exact: true }).waitFor();
   await basic.getByLabel("서버 포트").fill("25581");
-  await saveScreenshot(page, "settings-basic");
+  await saveTabScreenshot(page, "settings-basic");
   await subTab(page, "고급 실행 설정");
   const preview = await page.getByLabel("실행 명령", { exact: true }).textContent();
   expect(preview).toBe(
@@ -81,7 +89,7 @@ test("the basic settings are saved into runtime.json, start.bat and the list; le
   ).toBe(1);
   expect(await page.getByLabel("서버 포트").inputValue()).toBe("25581");
   expect(await readFile(join(path, "server.properties"), "utf8")).not.toContain("server-port=25581");
-  await saveScreenshot(page, "settings-properties");
+  await saveTabScreenshot(page, "settings-properties");
 
   expect(await answerQuestion(page, "no", () => goTo(page, "대시보드"))).toBe(DISCARD_QUESTION);
   await unsavedBadge(page).first().waitFor();
@@ -121,7 +129,7 @@ test("the advanced settings show the native refusal, and keep an encoding that n
   );
 
   await page.getByLabel("서버 JAR 이름").fill("paper&calc.jar");
-  await saveScreenshot(page, "settings-advanced");
+  await saveTabScreenshot(page, "settings-advanced");
   await button(page.getByRole("region", { name: "실행 명령 미리보기" }), "저장").click();
   await page.getByRole("alert").getByText("JAR 파일 이름이 안전하지 않습니다.").waitFor();
   await unsavedBadge(page).waitFor();
@@ -160,7 +168,7 @@ test("the properties editor keeps the file's comments and foreign lines and back
   await page.getByRole("textbox", { name: "설정 값" }).fill("12");
   await button(page, "추가").click();
   await unsavedBadge(page).waitFor();
-  await saveScreenshot(page, "properties");
+  await saveTabScreenshot(page, "properties");
 
   await group("원격 관리");
   expect(await page.getByLabel("RCON 비밀번호").getAttribute("type")).toBe("password");
@@ -171,7 +179,7 @@ test("the properties editor keeps the file's comments and foreign lines and back
     "new-password",
   ]);
   expect(await page.getByLabel("custom.view-radius").inputValue()).toBe("12");
-  await saveScreenshot(page, "properties-all");
+  await saveTabScreenshot(page, "properties-all");
 
   await button(page, "변경 사항 저장").first().click();
   await banner(page, "server.properties를 저장했습니다. 실행 중인 서버는 재시작 후 반영됩니다.");
@@ -209,7 +217,7 @@ test("a port that is taken is reported with another one, and a port that is no n
     const result = page.getByRole("region", { name: "검사 결과" });
     await result.getByText(`${takenPort} 포트가 이미 사용 중입니다.`, { exact: false }).waitFor();
     await result.getByText(/^추천 포트: \d+$/).waitFor();
-    await saveScreenshot(page, "settings-network");
+    await saveTabScreenshot(page, "settings-network");
 
     const checks: string[] = [];
     page.on("request", (request) => request.url().includes("/ipc/check_port") && checks.push(request.url()));
@@ -244,7 +252,7 @@ test("the anti-xray tab saves a level into Paper's file and asks before a re-rea
   expect(await page.getByLabel("엔진 모드").inputValue()).toBe("2");
   expect(await page.getByLabel("엔진 모드").locator("option").count()).toBe(2);
   await unsavedBadge(page).waitFor();
-  await saveScreenshot(page, "anti-xray");
+  await saveTabScreenshot(page, "anti-xray");
   await button(page, "저장").click();
   await banner(page, "안티 엑스레이 설정을 저장했습니다. 서버를 재시작하면 적용됩니다.");
   expect(await unsavedBadge(page).count()).toBe(0);
@@ -286,7 +294,7 @@ test("the anti-xray tab saves a level into Paper's file and asks before a re-rea
   await page.getByRole("heading", { name: "Paper 계열 서버에서 사용할 수 있습니다" }).waitFor();
   await page.getByText("Fabric 코어는 Paper 내장 안티 엑스레이 자동 설정 대상이 아닙니다.").waitFor();
   expect(await page.getByRole("radio").count()).toBe(0);
-  await saveScreenshot(page, "anti-xray-unsupported");
+  await saveTabScreenshot(page, "anti-xray-unsupported");
 });
 
 test("a settings file that cannot be read is reported, and the forms show the server's defaults", async ({
