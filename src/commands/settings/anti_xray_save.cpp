@@ -60,7 +60,8 @@ Result<Path> new_backup_folder(const Path& parent) {
     const Path folder = parent / (number == 0 ? stamp : stamp + "(" + std::to_string(number) + ")");
     std::error_code error;
     if (std::filesystem::create_directory(folder, error)) return folder;
-    if (error) return fail(os_error_text(error));
+    // A name that is taken by anything at all is skipped.
+    if (error && error != std::errc::file_exists) return fail(os_error_text(error));
   }
   return fail("안티 엑스레이 백업 폴더 이름을 만들지 못했습니다.");
 }

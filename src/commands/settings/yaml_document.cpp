@@ -57,6 +57,8 @@ Result<YamlDocument> read_yaml_document(const Path& path) {
   Result<YAML::Node> root = parse_yaml_text(*text);
   if (!root) return fail(path.string() + " YAML 형식이 올바르지 않습니다: " + root.error());
   if (!root->IsMap()) return fail(path.string() + " YAML 최상위 값이 객체가 아닙니다.");
+  // Such a text is written out whole anyway, with each alias as a copy of its own.
+  if (has_yaml_anchors(*text)) return YamlDocument{.root = unshared_yaml_copy(*root), .text = *text};
   return YamlDocument{.root = *root, .text = *text};
 }
 

@@ -176,8 +176,9 @@ struct Entry {
 
 std::vector<Entry> entries_of(const YAML::Node& mapping) {
   std::vector<Entry> entries;
-  for (auto entry = mapping.begin(); entry != mapping.end(); ++entry)
+  for (auto entry = mapping.begin(); entry != mapping.end(); ++entry) {
     entries.push_back({entry->first, entry->second});
+  }
   return entries;
 }
 
@@ -217,6 +218,7 @@ std::vector<std::string> entry_lines(size_t column, const std::string& key,
 }
 
 void insert_lines(Text& text, size_t at, const std::vector<std::string>& contents) {
+  if (contents.empty()) return;
   if (at > 0 && text.lines[at - 1].end.empty()) text.lines[at - 1].end = text.newline;
   std::vector<Line> lines;
   for (const std::string& content : contents) lines.push_back({content, text.newline});
@@ -237,8 +239,7 @@ size_t indentation_step(const Text& text, const YAML::Node& root) {
   return 2;
 }
 
-bool replace_value(Text& text, const Mapping& mapping, size_t index,
-                   const YamlAssignment::Value& value) {
+bool replace_value(Text& text, const Mapping& mapping, size_t index, const YamlAssignment::Value& value) {
   const std::vector<Entry> entries = entries_of(mapping.node);
   const Entry& entry = entries[index];
   const size_t key_line = static_cast<size_t>(entry.key.Mark().line);

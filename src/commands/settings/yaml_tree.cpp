@@ -101,6 +101,30 @@ bool has_yaml_anchors(const std::string& text) {
   return finder.found;
 }
 
+YAML::Node unshared_yaml_copy(const YAML::Node& node) {
+  YAML::Node copy;
+  switch (node.Type()) {
+    case YAML::NodeType::Map:
+      copy = YAML::Node(YAML::NodeType::Map);
+      for (auto entry = node.begin(); entry != node.end(); ++entry) {
+        copy.force_insert(unshared_yaml_copy(entry->first), unshared_yaml_copy(entry->second));
+      }
+      break;
+    case YAML::NodeType::Sequence:
+      copy = YAML::Node(YAML::NodeType::Sequence);
+      for (const YAML::Node& item : node) copy.push_back(unshared_yaml_copy(item));
+      break;
+    case YAML::NodeType::Scalar:
+      copy = YAML::Node(node.Scalar());
+      break;
+    default:
+      return copy;
+  }
+  copy.SetTag(node.Tag());
+  copy.SetStyle(node.Style());
+  return copy;
+}
+
 bool same_yaml_tree(const YAML::Node& left, const YAML::Node& right) {
   if (left.Type() != right.Type()) return false;
   switch (left.Type()) {

@@ -18,6 +18,10 @@ namespace emberkeep {
 /// Whether the text holds an anchor or an alias, which make parts of the tree shared.
 [[nodiscard]] bool has_yaml_anchors(const std::string& text);
 
+/// A copy of the tree in which no node is shared: each alias becomes a copy of what its anchor marks, so
+/// that a change in one place stays in that place.
+[[nodiscard]] YAML::Node unshared_yaml_copy(const YAML::Node& node);
+
 /// Whether both trees have the same shape, key order, tags and scalars; an untagged node and a plain one
 /// count as the same.
 [[nodiscard]] bool same_yaml_tree(const YAML::Node& left, const YAML::Node& right);
