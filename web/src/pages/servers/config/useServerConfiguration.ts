@@ -56,7 +56,7 @@ export interface ServerConfiguration {
  */
 export function useServerConfiguration(
   server: ServerInstance | undefined,
-  { busy, setPageMessage, reportFailure, closeBanner }: PageActivity,
+  { busy, setPageMessage, reportFailure }: PageActivity,
   onServersChanged: () => Promise<void>,
 ): ServerConfiguration {
   const [state, setState] = useState(() => defaultState(server));
@@ -98,10 +98,11 @@ export function useServerConfiguration(
         );
       }
       if (!stillSelected()) return;
+      // The banner is left alone: choosing a server has cleared it already, and what it shows now is news that
+      // came after, such as the removal that made this server the selected one.
       setState((current) =>
         current.serverId === selected.id ? loadedState(selected, runtime, properties, status) : current,
       );
-      closeBanner();
     })();
     // Runs for each newly selected server only; a refreshed record of the same server keeps the edits.
     // eslint-disable-next-line react-hooks/exhaustive-deps
