@@ -1,7 +1,8 @@
 import type { AntiXrayConfig } from "./records";
 
+/** The ores that anti-xray hides by default, and the chest, in the order Paper's own defaults list them. */
 // prettier-ignore
-const ORE_BLOCKS = [
+export const ORE_BLOCKS: readonly string[] = [
   "chest", "coal_ore", "deepslate_coal_ore", "copper_ore", "deepslate_copper_ore", "raw_copper_block",
   "diamond_ore", "deepslate_diamond_ore", "emerald_ore", "deepslate_emerald_ore", "gold_ore",
   "deepslate_gold_ore", "iron_ore", "deepslate_iron_ore", "raw_iron_block", "lapis_ore", "deepslate_lapis_ore",
@@ -17,6 +18,11 @@ export const DEFAULT_ANTI_XRAY_CONFIG: Readonly<AntiXrayConfig> = {
   lavaObscures: false,
   usePermission: false,
   protectNether: true,
-  hiddenBlocks: ORE_BLOCKS,
+  hiddenBlocks: ORE_BLOCKS as string[],
   replacementBlocks: [],
 };
+
+/** A fresh copy of the defaults, whose lists belong to the caller. */
+export function defaultAntiXrayConfig(): AntiXrayConfig {
+  return structuredClone(DEFAULT_ANTI_XRAY_CONFIG) as AntiXrayConfig;
+}

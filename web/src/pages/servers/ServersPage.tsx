@@ -1,10 +1,14 @@
 import { Plus, Server } from "lucide-react";
+import { useEffect, useState } from "react";
+import { commandApi } from "../../api/commandApi";
 import type { ServerInstance } from "../../api/records";
-import type { ServerTab } from "../../app/navigation";
+import { DISCARD_QUESTION, type ServerTab } from "../../app/navigation";
 import { Button } from "../../components/Button";
 import { EmptyState } from "../../components/EmptyState";
 import { PageHeader } from "../../components/PageHeader";
 import { Panel } from "../../components/Panel";
+import { askYesNo } from "../../shell/dialogs";
+import { useServerConfiguration } from "./config/useServerConfiguration";
 import { DetailHeader } from "./detail/DetailHeader";
 import { ServerTabContent } from "./detail/ServerTabContent";
 import { TabBar } from "./detail/TabBar";
@@ -23,7 +27,7 @@ export interface ServersPageProps {
   onOpenAutomation: (serverId: string) => void;
   requestedServerId?: string;
   requestedTab?: ServerTab;
-  /** For tabs that hold unsaved edits; none of the present ones does. */
+  /** Told whether the page holds unsaved server settings, so that leaving the page can ask first. */
   onDirtyChange: (dirty: boolean) => void;
 }
 
@@ -33,8 +37,24 @@ export function ServersPage(props: ServersPageProps) {
   const selection = useServerSelection(servers, props.requestedServerId, props.requestedTab);
   const activity = usePageActivity();
   const operations = useServerOperations(servers, onServersChanged, activity);
-  const { selectedServer, activeTab, switchTab } = selection;
+  const { selectedServer, activeTab } = selection;
+  const configuration = useServerConfiguration(selectedServer, activity, onServersChanged);
+  const { dirty } = configuration;
+  const lanAddress = useLanAddress();
   const controls = { busyKeys: activity.busy.keys, operations };
+  useUnsavedChangesReport(dirty, props.onDirtyChange);
+
+  const confirmDiscard = () => !dirty || askYesNo(DISCARD_QUESTION);
+
+  function switchTab(tab: ServerTab) {
+    if (tab === activeTab) return;
+    if (activeTab === "settings" && dirty) {
+      // The question speaks of discarding, and so does the answer: the edits go back to the files' values.
+      if (!askYesNo(DISCARD_QUESTION)) return;
+      configuration.discardEdits();
+    }
+    selection.switchTab(tab);
+  }
 
   const createButton = (label: string) => (
     <Button variant="primary" onClick={onCreateServer}>
@@ -72,6 +92,7 @@ export function ServersPage(props: ServersPageProps) {
         statusFilter={selection.statusFilter}
         onStatusFilterChange={selection.setStatusFilter}
         onSelect={(serverId) => {
+          if (serverId === selectedServer.id || !confirmDiscard()) return;
           selection.selectServer(serverId);
           activity.closeBanner();
         }}
@@ -90,7 +111,39 @@ export function ServersPage(props: ServersPageProps) {
         onServersChanged={onServersChanged}
         onOpenTool={props.onOpenTool}
         onOpenAutomation={props.onOpenAutomation}
+        configuration={configuration}
+        lanAddress={lanAddress.address}
+        setLanAddress={lanAddress.setAddress}
       />
     </>
   );
+}
+
+/** The computer's address in the local network, asked once; "127.0.0.1" until it is known. */
+function useLanAddress() {
+  const [address, setAddress] = useState("127.0.0.1");
+  useEffect(() => {
+    commandApi.getLanIp().then(
+      (ip) => ip && setAddress(ip),
+      () => undefined,
+    );
+  }, []);
+  return { address, setAddress };
+}
+
+/** Tells the frame, and the webview's unload prompt, whether unsaved edits would be lost. */
+function useUnsavedChangesReport(dirty: boolean, onDirtyChange: (dirty: boolean) => void) {
+  useEffect(() => {
+    onDirtyChange(dirty);
+    if (!dirty) return;
+    const holdUnload = (event: BeforeUnloadEvent) => {
+      event.preventDefault();
+      // Some engines ask only when the event also carries a return value.
+      event.returnValue = DISCARD_QUESTION;
+    };
+    window.addEventListener("beforeunload", holdUnload);
+    return () => window.removeEventListener("beforeunload", holdUnload);
+  }, [dirty, onDirtyChange]);
+  // Leaving the page drops its edits, and with them the need to ask.
+  useEffect(() => () => onDirtyChange(false), [onDirtyChange]);
 }

@@ -1,10 +1,13 @@
 import { useEffect, useState } from "react";
-import type { ServerInstance } from "../../../api/records";
+import type { PortCheck, ServerInstance } from "../../../api/records";
 import type { ServerTab } from "../../../app/navigation";
 import { ComingSoon } from "../../../components/ComingSoon";
+import { AntiXrayEditorPanel } from "../antiXray/AntiXrayEditorPanel";
+import type { ServerConfiguration } from "../config/useServerConfiguration";
 import { ConsolePanel } from "../console/ConsolePanel";
 import { SavedLogs } from "../logs/SavedLogs";
 import { useServerLogs } from "../logs/useServerLogs";
+import { ServerPropertiesEditor } from "../properties/ServerPropertiesEditor";
 import type { PageActivity } from "../usePageActivity";
 import type { ServerOperations } from "../useServerOperations";
 import { OverviewTab } from "./OverviewTab";
@@ -19,6 +22,9 @@ interface ServerTabContentProps {
   onServersChanged: () => Promise<void>;
   onOpenTool: (page: "cores" | "java") => void;
   onOpenAutomation: (serverId: string) => void;
+  configuration: ServerConfiguration;
+  lanAddress: string;
+  setLanAddress: (address: string) => void;
 }
 
 /**
@@ -27,7 +33,11 @@ interface ServerTabContentProps {
  */
 export function ServerTabContent(props: ServerTabContentProps) {
   const { server, activeTab, activity, operations } = props;
+  const { configuration } = props;
   const [settingsSubTab, setSettingsSubTab] = useState<SettingsSubTab>("basic");
+  const [portCheckResult, setPortCheckResult] = useState<PortCheck | null>(null);
+  const running = server.status === "running";
+  const openPropertiesFile = () => void operations.openServerPath(server.id, "properties");
   const logs = useServerLogs(server.id, activity);
   const { loadLogs } = logs;
 
@@ -53,12 +63,48 @@ export function ServerTabContent(props: ServerTabContentProps) {
           <SavedLogs logs={logs} onOpenFolder={() => operations.openServerPath(server.id, "logs")} />
         </>
       );
+    case "properties":
+      return (
+        <ServerPropertiesEditor
+          properties={configuration.propertiesEdit}
+          dirty={configuration.propertiesDirty}
+          busy={activity.busy.keys.includes("properties")}
+          running={running}
+          onChange={configuration.setProperty}
+          onSave={configuration.saveProperties}
+          onOpenFile={openPropertiesFile}
+        />
+      );
+    case "anti-xray":
+      return (
+        <AntiXrayEditorPanel
+          status={configuration.antiXrayStatus}
+          config={configuration.antiXrayEdit}
+          dirty={configuration.antiXrayDirty}
+          busy={activity.busy.keys.includes("anti-xray")}
+          running={running}
+          onChange={configuration.setAntiXrayEdit}
+          onSave={configuration.saveAntiXray}
+          onRefresh={configuration.rereadAntiXray}
+          onOpenFile={configuration.openAntiXrayFile}
+        />
+      );
     case "settings":
       return (
         <SettingsTab
           subTab={settingsSubTab}
           onSubTabChange={setSettingsSubTab}
           onOpenTool={props.onOpenTool}
+          configuration={configuration}
+          activity={activity}
+          running={running}
+          onOpenPropertiesFile={openPropertiesFile}
+          network={{
+            lanAddress: props.lanAddress,
+            setLanAddress: props.setLanAddress,
+            portCheckResult,
+            setPortCheckResult,
+          }}
         />
       );
     default:

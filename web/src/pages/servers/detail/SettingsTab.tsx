@@ -1,6 +1,12 @@
 import { Coffee, Cpu } from "lucide-react";
+import { Badge } from "../../../components/Badge";
 import { Button } from "../../../components/Button";
-import { ComingSoon } from "../../../components/ComingSoon";
+import type { ServerConfiguration } from "../config/useServerConfiguration";
+import { AdvancedSettings } from "../settings/AdvancedSettings";
+import { BasicSettings } from "../settings/BasicSettings";
+import { NetworkSettings, type NetworkState } from "../settings/NetworkSettings";
+import { PropertiesSettings } from "../settings/PropertiesSettings";
+import type { PageActivity } from "../usePageActivity";
 
 export type SettingsSubTab = "basic" | "properties" | "advanced" | "network";
 
@@ -15,26 +21,44 @@ interface SettingsTabProps {
   subTab: SettingsSubTab;
   onSubTabChange: (subTab: SettingsSubTab) => void;
   onOpenTool: (page: "cores" | "java") => void;
+  configuration: ServerConfiguration;
+  activity: PageActivity;
+  network: NetworkState;
+  running: boolean;
+  onOpenPropertiesFile: () => void;
 }
 
-/** The frame of the server's settings, and the way to the cores and Java pages. */
-export function SettingsTab({ subTab, onSubTabChange, onOpenTool }: SettingsTabProps) {
+/** The server's launch settings and main server.properties entries, and the way to the cores and Java pages. */
+export function SettingsTab(props: SettingsTabProps) {
+  const { subTab, onSubTabChange, onOpenTool, configuration, activity } = props;
+  const forms = { configuration, busyKeys: activity.busy.keys };
+
   return (
     <>
-      <div role="tablist" aria-label="서버 설정 분류" className="flex flex-wrap gap-2">
-        {subTabs.map(({ id, label }) => (
-          <Button
-            key={id}
-            role="tab"
-            aria-selected={id === subTab}
-            variant={id === subTab ? "primary" : "secondary"}
-            onClick={() => onSubTabChange(id)}
-          >
-            {label}
-          </Button>
-        ))}
+      <div className="flex flex-wrap items-center gap-3">
+        <div role="tablist" aria-label="서버 설정 분류" className="flex flex-wrap gap-2">
+          {subTabs.map(({ id, label }) => (
+            <Button
+              key={id}
+              role="tab"
+              aria-selected={id === subTab}
+              variant={id === subTab ? "primary" : "secondary"}
+              onClick={() => onSubTabChange(id)}
+            >
+              {label}
+            </Button>
+          ))}
+        </div>
+        {configuration.dirty && <Badge tone="amber">저장하지 않은 변경 사항</Badge>}
       </div>
-      <ComingSoon description="서버 설정 편집 기능을 준비하고 있습니다." />
+      {subTab === "basic" && <BasicSettings {...forms} />}
+      {subTab === "properties" && (
+        <PropertiesSettings {...forms} running={props.running} onOpenFile={props.onOpenPropertiesFile} />
+      )}
+      {subTab === "advanced" && <AdvancedSettings {...forms} />}
+      {subTab === "network" && (
+        <NetworkSettings configuration={configuration} activity={activity} network={props.network} />
+      )}
       <div className="flex flex-wrap gap-2">
         <Button onClick={() => onOpenTool("cores")}>
           <Cpu />
