@@ -4,6 +4,7 @@
 #include "commands/core/commands.h"
 #include "commands/diagnostics/commands.h"
 #include "commands/fixes/commands.h"
+#include "commands/mods/commands.h"
 #include "commands/network/commands.h"
 #include "commands/online/commands.h"
 #include "commands/plugins/commands.h"
@@ -16,8 +17,8 @@ namespace emberkeep {
 CommandTable all_commands() {
   const CommandTable modules[] = {
       app_update_commands(), core_commands(),    diagnostics_commands(), fixes_commands(),
-      network_commands(),    online_commands(),  plugins_commands(),     server_commands(),
-      storage_commands(),    pending_commands(),
+      mods_commands(),       network_commands(), online_commands(),      plugins_commands(),
+      server_commands(),     storage_commands(), pending_commands(),
   };
   CommandTable joined;
   for (const CommandTable& table : modules) joined.insert(joined.end(), table.begin(), table.end());
