@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,10 +21,13 @@ class ServerChangeClaim {
  public:
   ServerChangeClaim(AppState& state, std::string server_id);
   ServerChangeClaim(ServerChangeClaim&& other) noexcept;
-  ServerChangeClaim& operator=(ServerChangeClaim&&) = delete;
+  /// Gives up the mark it held, if any, and takes over `other`'s.
+  ServerChangeClaim& operator=(ServerChangeClaim&& other) noexcept;
   ~ServerChangeClaim();
 
  private:
+  void release();
+
   AppState* state_;
   std::string server_id_;
 };
@@ -34,7 +38,9 @@ class ServerChangeClaim {
 [[nodiscard]] Result<ServerChangeClaim> claim_server_for_change(AppState& state, const std::string& server_id,
                                                                 std::string_view running_refusal);
 
-/// Whether someone holds the server's mark. A start asks this while it holds the running-server table's lock.
-[[nodiscard]] bool is_server_claimed(AppState& state, const std::string& server_id);
+/// The mark for a caller that holds the running-server table's lock and has seen that the server does not
+/// run; none when someone else holds it. A start holds it until its process is in the table.
+[[nodiscard]] std::optional<ServerChangeClaim> try_claim_server(AppState& state,
+                                                                const std::string& server_id);
 
 }  // namespace emberkeep
