@@ -4,8 +4,10 @@
 #include "commands/core/commands.h"
 #include "commands/diagnostics/commands.h"
 #include "commands/fixes/commands.h"
+#include "commands/mods/commands.h"
 #include "commands/network/commands.h"
 #include "commands/online/commands.h"
+#include "commands/plugins/commands.h"
 #include "commands/server/commands.h"
 #include "commands/settings/commands.h"
 #include "commands/storage/commands.h"
@@ -15,9 +17,9 @@ namespace emberkeep {
 
 CommandTable all_commands() {
   const CommandTable modules[] = {
-      app_update_commands(), core_commands(),    diagnostics_commands(), fixes_commands(),
-      network_commands(),    online_commands(),  server_commands(),      settings_commands(),
-      storage_commands(),    pending_commands(),
+      app_update_commands(), core_commands(),     diagnostics_commands(), fixes_commands(),
+      mods_commands(),       network_commands(),  online_commands(),      plugins_commands(),
+      server_commands(),     settings_commands(), storage_commands(),     pending_commands(),
   };
   CommandTable joined;
   for (const CommandTable& table : modules) joined.insert(joined.end(), table.begin(), table.end());

@@ -95,4 +95,9 @@ Result<std::string> require_jar_file_name(std::string_view path) {
   return name;
 }
 
+std::string jar_display_name(std::string_view file_name) {
+  while (file_name.ends_with(".jar")) file_name.remove_suffix(4);
+  return std::string(file_name);
+}
+
 }  // namespace emberkeep
