@@ -76,10 +76,12 @@ std::optional<HeadVerdict> HeadScreen::take_request_line(std::string_view line) 
   const size_t query_start = target.find('?');
   const std::string_view path = target.substr(0, query_start);
 
-  if (path.starts_with(k_command_prefix) || path.starts_with(k_facility_prefix)) {
+  const std::string_view method = line.substr(0, method_end);
+  // Other methods there are answered like requests for assets that do not exist.
+  if (method == "POST" && (path.starts_with(k_command_prefix) || path.starts_with(k_facility_prefix))) {
     kind_ = RequestKind::command;
     needs_secret_header_ = true;
-  } else if (path == k_events_path) {
+  } else if (method == "GET" && path == k_events_path) {
     kind_ = RequestKind::stream;
     const auto token =
         query_start == std::string_view::npos ? std::nullopt : token_in(target.substr(query_start + 1));

@@ -20,7 +20,7 @@ struct HeadRules {
 enum class RequestKind {
   /// POST /ipc/... or /shell/..., with the secret.
   command,
-  /// GET /events with the secret.
+  /// GET /events, with the secret.
   stream,
   /// Anything else: an asset, or a request that the bridge answers with a refusal of its own.
   asset,

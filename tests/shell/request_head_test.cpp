@@ -33,6 +33,8 @@ TEST(HeadScreen, DecidesAtTheFirstLineThatDecides) {
        RequestKind::command},
       {"POST /shell/window/close HTTP/1.1\r\n" + token + host + "\r\n", 0, RequestKind::command},
       {"GET /events?x=1&token=s3cret HTTP/1.1\r\n" + host + "\r\n", 0, RequestKind::stream},
+      {"GET /ipc/list HTTP/1.1\r\n" + host + "\r\n", 0, RequestKind::asset},
+      {"POST /events HTTP/1.1\r\n" + host + "\r\n", 0, RequestKind::asset},
       // Refused on the line that decides, before the head is complete.
       {"GET / HTTP/1.1\r\nHost: rebound.example:9\r\n", 403},
       {"POST /ipc/list HTTP/1.1\r\nX-Emberkeep-Token: s3cre\r\n", 401},
