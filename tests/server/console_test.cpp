@@ -37,7 +37,8 @@ TEST_F(Console, OddOutputOnEitherStreamKeepsFlowing) {
   const ServerInstance server = start_fake();
   type("fake stderr ff0a650a");
   ASSERT_TRUE(wait_for_console(server, "\uFFFD\ne\n"));
-  type("fake stdout 61ff0d0a62\nfake exit 0");
+  type("fake stdout 61ff0d0a62");
+  type("fake exit 0");
   ASSERT_TRUE(wait_until_ended());
 
   EXPECT_THAT(must(read_console_log("alpha", 3)), ElementsAre("a\uFFFD", "b", k_normal_end));
@@ -48,7 +49,8 @@ TEST_F(Console, ABurstArrivesWholeAndInOrderBeforeTheClosingLine) {
   constexpr size_t k_count = 20'000;
   start_fake();
   const size_t before = console().size();
-  type("fake burst " + std::to_string(k_count) + "\nfake exit 0");
+  type("fake burst " + std::to_string(k_count));
+  type("fake exit 0");
   ASSERT_TRUE(wait_until_ended());
 
   const Texts lines = console();
