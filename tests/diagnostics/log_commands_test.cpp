@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <fstream>
 
 #include "commands/diagnostics/commands.h"
@@ -93,6 +94,28 @@ TEST_F(LogCommands, AHugeLineIsAnalysedInBoundedMemory) {
   const long before = peak_memory_mb();
   EXPECT_EQ(must(analyze_latest_log("alpha")).at(0).type, "out_of_memory");
   EXPECT_LT(peak_memory_mb() - before, 32);
+}
+
+TEST_F(LogCommands, AGiantLogGivesItsLastLinesInBoundedMemoryAndTime) {
+  const Path log = write("logs/latest.log", "");
+  fs::resize_file(log, uint64_t{1} << 30);  // sparse: one line of a gigabyte
+  std::ofstream(log, std::ios::app) << "\n[INFO] one\n[INFO] two\n[INFO] three\n";
+
+  const long before = peak_memory_mb();
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(must(read_latest_log_text("alpha", 3)), "[INFO] one\n[INFO] two\n[INFO] three");
+  const std::string with_the_long_line = must(read_latest_log_text("alpha", 5));
+  EXPECT_THAT(with_the_long_line, testing::EndsWith("\n[INFO] one\n[INFO] two\n[INFO] three"));
+  EXPECT_LT(with_the_long_line.size(), 2U << 20);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+  EXPECT_LT(peak_memory_mb() - before, 16);
+}
+
+TEST_F(LogCommands, ALogThatIsNoRegularFileIsRefusedUnread) {
+  must(create_folders(folder / "logs"));
+  fs::create_symlink("/dev/zero", folder / "logs/latest.log");
+  EXPECT_EQ(error_of(read_latest_log_text("alpha", 5)), k_not_a_log_file);
+  EXPECT_EQ(error_of(analyze_latest_log("alpha")), k_not_a_log_file);
 }
 
 TEST_F(LogCommands, AnalysesOnlyFilesInsideTheCrashReportsFolder) {

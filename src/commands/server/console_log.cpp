@@ -4,6 +4,8 @@
 
 #include "commands/models/events.h"
 #include "commands/models/text.h"
+#include "commands/models/utf8.h"
+#include "commands/storage/log_tail.h"
 #include "commands/storage/registry.h"
 #include "commands/storage/time_stamps.h"
 
@@ -11,21 +13,6 @@ namespace emberkeep {
 namespace {
 
 constexpr uint64_t k_default_max_lines = 800;
-
-/// Reads ever more of the file's end until that holds the lines: a long run's log can be very large.
-Result<std::vector<std::string>> read_last_lines(const Path& file, size_t count) {
-  for (size_t size = 256 * 1024;; size *= 8) {
-    EK_TRY_ASSIGN(const std::string end, read_file_end(file, size));
-    const auto lines = last_lines(end, count);
-    const bool first_may_be_cut = end.size() >= size && !lines.empty() && lines.front().data() == end.data();
-    if (first_may_be_cut) continue;
-
-    std::vector<std::string> texts;
-    // A line that is being written may end in the middle of a character.
-    for (const std::string_view line : lines) texts.push_back(to_utf8_lossy(line));
-    return texts;
-  }
-}
 
 }  // namespace
 
@@ -60,7 +47,11 @@ Result<std::vector<std::string>> read_console_log(const std::string& server_id,
   EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));
   const Path log = console_log_path(server.path);
   if (!path_exists(log)) return {};
-  return read_last_lines(log, max_lines.value_or(k_default_max_lines));
+  EK_TRY_ASSIGN(std::vector<std::string> lines,
+                read_last_lines(log, max_lines.value_or(k_default_max_lines)));
+  // A line that is being written may end in the middle of a character.
+  for (std::string& line : lines) line = to_utf8_lossy(line);
+  return lines;
 }
 
 }  // namespace emberkeep
