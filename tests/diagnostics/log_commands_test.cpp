@@ -111,6 +111,13 @@ TEST_F(LogCommands, AGiantLogGivesItsLastLinesInBoundedMemoryAndTime) {
   EXPECT_LT(peak_memory_mb() - before, 16);
 }
 
+TEST_F(LogCommands, RelatedLinesAreShownWithoutTerminalColours) {
+  write("logs/latest.log", "[\x1b[32mINFO\x1b[39m] ok\n[\x1b[31mERROR\x1b[39m] java.lang.OutOfMemoryError\n");
+  const auto issues = must(analyze_latest_log("alpha"));
+  ASSERT_FALSE(issues.empty());
+  EXPECT_THAT(issues.at(0).related_lines, ElementsAre("[ERROR] java.lang.OutOfMemoryError"));
+}
+
 TEST_F(LogCommands, ALogThatIsNoRegularFileIsRefusedUnread) {
   must(create_folders(folder / "logs"));
   fs::create_symlink("/dev/zero", folder / "logs/latest.log");

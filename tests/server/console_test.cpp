@@ -122,5 +122,16 @@ TEST_F(Console, ReadingGivesTheTail) {
   EXPECT_THAT(must(read_console_log("alpha", 0)), IsEmpty());
 }
 
+TEST_F(Console, ShowsColouredLinesAsTextAndKeepsTheServersBytesInTheLog) {
+  const Path folder = sandbox.add_server().path;
+  const std::string coloured =
+      "[\x1b[32mINFO\x1b[39m] \x1b]0;title\x07"
+      "Done (\x1b[1;31m2.5s\x1b[m)!";
+  append_console_line(app.handle(), "alpha", folder, coloured);
+  EXPECT_THAT(line_events(), ElementsAre("[INFO] Done (2.5s)!"));
+  EXPECT_THAT(console(), ElementsAre("[INFO] Done (2.5s)!"));
+  EXPECT_EQ(sandbox.read(folder / "logs/emberkeep-console.log"), coloured + "\n");
+}
+
 }  // namespace
 }  // namespace emberkeep::test

@@ -3,6 +3,7 @@
 #include <tuple>
 
 #include "commands/models/events.h"
+#include "commands/models/terminal_escapes.h"
 #include "commands/models/text.h"
 #include "commands/models/utf8.h"
 #include "commands/storage/log_tail.h"
@@ -32,7 +33,8 @@ void append_console_lines(const AppHandle& app, const std::string& server_id, co
 
   ConsoleLine event{.server_id = server_id, .at = now_rfc3339()};
   for (const std::string& line : lines) {
-    event.line = line;
+    // The page shows text; the file keeps what the server wrote.
+    event.line = strip_ansi_escapes(line);
     app.emit("server-log", event);
   }
 }
@@ -50,7 +52,7 @@ Result<std::vector<std::string>> read_console_log(const std::string& server_id,
   EK_TRY_ASSIGN(std::vector<std::string> lines,
                 read_last_lines(log, max_lines.value_or(k_default_max_lines)));
   // A line that is being written may end in the middle of a character.
-  for (std::string& line : lines) line = to_utf8_lossy(line);
+  for (std::string& line : lines) line = strip_ansi_escapes(to_utf8_lossy(line));
   return lines;
 }
 
