@@ -26,7 +26,7 @@ constexpr std::string_view k_surface[] = {
     "main list_servers",
     "main send_command serverId:text commandLine:text",
     "main delete_server serverId:text deleteFiles:flag?",
-    "main read_console_log serverId:text maxLines:count?",
+    "task read_console_log serverId:text maxLines:count?",
     "task read_latest_log_text serverId:text maxLines:count",
     "main list_server_logs serverId:text",
     "main open_server_path serverId:text target:text",
