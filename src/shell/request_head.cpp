@@ -25,6 +25,24 @@ std::optional<std::string_view> token_in(std::string_view query) {
   return std::nullopt;
 }
 
+/// The path as the library will see it, with its %-escapes decoded.
+std::string decode_path(std::string_view path) {
+  std::string decoded;
+  for (size_t at = 0; at < path.size(); ++at) {
+    unsigned value = 0;
+    const bool is_escape =
+        path[at] == '%' && at + 2 < path.size() &&
+        std::from_chars(path.data() + at + 1, path.data() + at + 3, value, 16).ptr == path.data() + at + 3;
+    if (is_escape) {
+      decoded += static_cast<char>(value);
+      at += 2;
+    } else {
+      decoded += path[at];
+    }
+  }
+  return decoded;
+}
+
 std::optional<uint64_t> parse_length(std::string_view text) {
   uint64_t value = 0;
   if (text.empty() || text.size() > 18) return std::nullopt;
@@ -74,7 +92,7 @@ std::optional<HeadVerdict> HeadScreen::take_request_line(std::string_view line) 
   if (method_end == std::string_view::npos || target_end <= method_end) return refuse(400);
   const std::string_view target = line.substr(method_end + 1, target_end - method_end - 1);
   const size_t query_start = target.find('?');
-  const std::string_view path = target.substr(0, query_start);
+  const std::string path = decode_path(target.substr(0, query_start));
 
   const std::string_view method = line.substr(0, method_end);
   // Other methods there are answered like requests for assets that do not exist.

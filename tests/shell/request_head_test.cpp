@@ -34,6 +34,9 @@ TEST(HeadScreen, DecidesAtTheFirstLineThatDecides) {
       {"POST /shell/window/close HTTP/1.1\r\n" + token + host + "\r\n", 0, RequestKind::command},
       {"GET /events?x=1&token=s3cret HTTP/1.1\r\n" + host + "\r\n", 0, RequestKind::stream},
       {"GET /ipc/list HTTP/1.1\r\n" + host + "\r\n", 0, RequestKind::asset},
+      {"POST /%69pc/list HTTP/1.1\r\n" + host + token + "\r\n", 0, RequestKind::command},
+      {"GET /%65vents?token=s3cret HTTP/1.1\r\n" + host + "\r\n", 0, RequestKind::stream},
+      {"POST /%69pc/list HTTP/1.1\r\n" + host + "\r\n", 401},
       {"POST /events HTTP/1.1\r\n" + host + "\r\n", 0, RequestKind::asset},
       // Refused on the line that decides, before the head is complete.
       {"GET / HTTP/1.1\r\nHost: rebound.example:9\r\n", 403},
