@@ -1,4 +1,10 @@
 #include <benchmark/benchmark.h>
+#include <httplib.h>
+#include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include <list>
 #include <thread>
@@ -7,6 +13,7 @@
 #include "commands/models/events.h"
 #include "fixtures/bridge/event_listener.h"
 #include "fixtures/bridge/in_process_app.h"
+#include "shell/bridge.h"
 
 namespace emberkeep::test {
 namespace {
@@ -67,6 +74,62 @@ void event_fan_out(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(sent));
 }
 BENCHMARK(event_fan_out)->Arg(1)->Arg(2)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+size_t resident_mb() {
+  malloc_trim(0);
+  std::ifstream statm("/proc/self/statm");
+  size_t pages = 0;
+  size_t resident = 0;
+  statm >> pages >> resident;
+  return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE)) >> 20;
+}
+
+size_t peak_resident_mb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<size_t>(usage.ru_maxrss) >> 10;
+}
+
+/// The largest file that the page sends, 256 MiB as a list of byte values (about a gigabyte of body), made by
+/// the client as it goes. Reports the memory that the answer took at its peak and what it kept afterwards.
+void largest_file_upload(benchmark::State& state) {
+  constexpr size_t k_file_bytes = k_max_page_file_bytes;
+  const std::string head = R"({"bytes":[255)";
+  const std::string item = ",255";
+  const std::string tail = "]}";
+  const size_t body_bytes = head.size() + item.size() * (k_file_bytes - 1) + tail.size();
+  const auto byte_at = [&](size_t offset) {
+    if (offset < head.size()) return head[offset];
+    offset -= head.size();
+    if (offset < item.size() * (k_file_bytes - 1)) return item[offset % item.size()];
+    return tail[offset - item.size() * (k_file_bytes - 1)];
+  };
+
+  const InProcessApp app(plain_registrations(bench_commands()));
+  const BridgeAddress address = app.address();
+  const size_t before = resident_mb();
+  const size_t peak_before = peak_resident_mb();
+  std::string answer;
+  for (auto _ : state) {
+    httplib::Client client("127.0.0.1", address.port);
+    client.set_read_timeout(std::chrono::minutes(5));
+    client.set_write_timeout(std::chrono::minutes(5));
+    const auto response = client.Post(
+        "/ipc/count", {{"X-Emberkeep-Token", address.token}}, body_bytes,
+        [&](size_t offset, size_t length, httplib::DataSink& sink) {
+          std::string chunk(std::min<size_t>(length, 1 << 16), '\0');
+          for (size_t index = 0; index < chunk.size(); ++index) chunk[index] = byte_at(offset + index);
+          return sink.write(chunk.data(), chunk.size());
+        },
+        "application/json");
+    answer = response ? response->body : "no answer";
+  }
+  if (answer != std::to_string(k_file_bytes)) return state.SkipWithError(answer.c_str());
+  state.counters["body_MB"] = static_cast<double>(body_bytes >> 20);
+  state.counters["peak_growth_MB"] = static_cast<double>(peak_resident_mb() - peak_before);
+  state.counters["kept_MB"] = static_cast<double>(resident_mb()) - static_cast<double>(before);
+}
+BENCHMARK(largest_file_upload)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace emberkeep::test

@@ -12,12 +12,13 @@ AssetTable embedded_icons();
 
 namespace {
 
-/// The page reaches nothing but the bridge, and frames nothing but loopback pages such as a server's map.
+/// The page reaches nothing but the bridge, frames nothing but loopback pages such as a server's map, and is
+/// framed by nothing.
 constexpr char k_content_security_policy[] =
     "default-src 'self'; connect-src 'self'; img-src 'self' data: blob: asset: http://asset.localhost; "
     "style-src 'self' 'unsafe-inline'; font-src 'self' data:; frame-src http://127.0.0.1:* "
     "http://localhost:*; "
-    "object-src 'none'; base-uri 'none'; form-action 'none'";
+    "object-src 'none'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
 
 AppConfig app_config() {
   return {

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <system_error>
 
 #include "platform/file_descriptor.h"
 #include "platform/os_error.h"
@@ -132,6 +134,35 @@ Result<std::optional<std::string>> read_file_if_present(const Path& path) {
 
 Result<> read_file_in_chunks(const Path& path, const ChunkReceiver& receive) {
   return read_chunks(open_path(path, O_RDONLY), receive);
+}
+
+Result<> read_file_backwards(const Path& path, const BackwardReceiver& receive) {
+  // Opening a named pipe would otherwise wait for a writer.
+  const FileDescriptor file = open_path(path, O_RDONLY | O_NONBLOCK);
+  struct stat status {};
+  if (!file || ::fstat(file.get(), &status) != 0) return fail(last_os_error_text());
+  if (!S_ISREG(status.st_mode)) return fail(os_error_text(std::make_error_code(std::errc::invalid_argument)));
+
+  constexpr off_t k_block_bytes = 64 * 1024;
+  std::string block;
+  for (off_t end = status.st_size; end > 0;) {
+    const off_t start = std::max<off_t>(end - k_block_bytes, 0);
+    block.resize(static_cast<size_t>(end - start));
+    size_t filled = 0;
+    while (filled < block.size()) {
+      const ssize_t count = ::pread(file.get(), block.data() + filled, block.size() - filled,
+                                    start + static_cast<off_t>(filled));
+      if (count < 0 && errno == EINTR) continue;
+      if (count < 0) return fail(last_os_error_text());
+      // The file was cut short meanwhile.
+      if (count == 0) break;
+      filled += static_cast<size_t>(count);
+    }
+    block.resize(filled);
+    if (!receive(block)) return {};
+    end = start;
+  }
+  return {};
 }
 
 Result<> write_file(const Path& path, std::string_view bytes) {

@@ -51,6 +51,12 @@ using ChunkReceiver = std::function<Result<>(std::string_view chunk)>;
 /// Hands the whole file to `receive` without ever holding it whole.
 [[nodiscard]] Result<> read_file_in_chunks(const Path& path, const ChunkReceiver& receive);
 
+/// Takes a block of a file and answers whether to go on with the block before it.
+using BackwardReceiver = std::function<bool(std::string_view block)>;
+/// Hands a regular file to `receive` in blocks, the last first, until `receive` has enough or the file's
+/// start is reached. Anything else, such as a device or a pipe, fails before a byte is read.
+[[nodiscard]] Result<> read_file_backwards(const Path& path, const BackwardReceiver& receive);
+
 /// Creates or empties the file and writes `bytes` in place.
 [[nodiscard]] Result<> write_file(const Path& path, std::string_view bytes);
 

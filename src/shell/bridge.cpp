@@ -1,5 +1,6 @@
 #include "shell/bridge.h"
 
+#include <algorithm>
 #include <future>
 #include <string_view>
 #include <utility>
@@ -22,16 +23,19 @@ bool read_body(const httplib::Request& request, const httplib::ContentReader& re
   return reader([](const httplib::MultipartFormData&) { return true; }, receive);
 }
 
-/// A refused body is never kept, but it must be consumed or it would be taken for the next request.
-void refuse(int status, const httplib::Request& request, httplib::Response& response,
-            const httplib::ContentReader& reader) {
-  read_body(request, reader, [](const char*, size_t) { return true; });
+/// A refused body is never read: the connection is closed after the answer.
+void refuse(int status, httplib::Response& response) {
   response.status = status;
 }
 
 Result<Arguments> read_arguments(const httplib::Request& request, const httplib::ContentReader& reader) {
   std::string body;
+  // Growing by doubling would hold up to three times a large body at once.
+  if (request.has_header("Content-Length")) {
+    body.reserve(std::min(request.get_header_value<uint64_t>("Content-Length"), k_max_request_body_bytes));
+  }
   const auto append = [&](const char* data, size_t size) {
+    if (body.size() + size > k_max_request_body_bytes) return false;
     body.append(data, size);
     return true;
   };
@@ -68,7 +72,7 @@ Result<std::unique_ptr<Bridge>> Bridge::bind(std::optional<uint16_t> port, Bridg
 Bridge::Bridge(Secret secret, BridgeRoutes routes)
     : secret_(std::move(secret)),
       routes_(std::move(routes)),
-      listener_(std::make_unique<LoopbackListener>()) {
+      listener_(std::make_unique<LoopbackListener>(head_rules())) {
   listener_->set_default_headers({{"Cache-Control", "no-store"}, {"X-Content-Type-Options", "nosniff"}});
   listener_->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
     if (request.method == "POST") return httplib::Server::HandlerResponse::Unhandled;
@@ -97,14 +101,22 @@ std::string Bridge::origin() const {
 }
 
 // A web site whose name was pointed at 127.0.0.1 still sends that name.
-bool Bridge::is_addressed_here(const httplib::Request& request) const {
-  const std::string host = to_ascii_lower(request.get_header_value("Host"));
+bool Bridge::is_addressed_here(std::string_view host_header) const {
+  const std::string host = to_ascii_lower(host_header);
   const std::string port = ":" + std::to_string(port_);
   return host == "127.0.0.1" + port || host == "localhost" + port;
 }
 
+HeadRules Bridge::head_rules() {
+  return {
+      .is_addressed_here = [this](std::string_view host) { return is_addressed_here(host); },
+      .shows_secret = [this](std::string_view token) { return secret_.matches(token); },
+      .max_body_bytes = k_max_request_body_bytes,
+  };
+}
+
 void Bridge::serve_without_body(const httplib::Request& request, httplib::Response& response) {
-  if (!is_addressed_here(request)) {
+  if (!is_addressed_here(request.get_header_value("Host"))) {
     response.status = 403;
   } else if (request.method != "GET" && request.method != "HEAD") {
     response.status = 405;
@@ -119,12 +131,10 @@ void Bridge::serve_without_body(const httplib::Request& request, httplib::Respon
 
 void Bridge::serve_post(const httplib::Request& request, httplib::Response& response,
                         const httplib::ContentReader& reader) {
-  if (!is_addressed_here(request)) return refuse(403, request, response, reader);
-  if (!secret_.matches(request.get_header_value("X-Emberkeep-Token")))
-    return refuse(401, request, response, reader);
+  if (!is_addressed_here(request.get_header_value("Host"))) return refuse(403, response);
+  if (!secret_.matches(request.get_header_value("X-Emberkeep-Token"))) return refuse(401, response);
   const bool is_command = request.path.starts_with(k_command_prefix);
-  if (!is_command && !request.path.starts_with(k_facility_prefix))
-    return refuse(404, request, response, reader);
+  if (!is_command && !request.path.starts_with(k_facility_prefix)) return refuse(404, response);
 
   const auto exchange = begin_exchange();
   auto arguments = read_arguments(request, reader);

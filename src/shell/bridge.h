@@ -12,6 +12,7 @@
 #include "commands/dispatch/dispatcher.h"
 #include "shell/asset_table.h"
 #include "shell/event_hub.h"
+#include "shell/request_head.h"
 #include "shell/secret.h"
 
 namespace httplib {
@@ -23,6 +24,11 @@ class ContentReader;
 namespace emberkeep {
 
 class LoopbackListener;
+
+/// The largest file that the page sends in one request, such as an uploaded jar.
+inline constexpr uint64_t k_max_page_file_bytes = uint64_t{256} << 20;
+/// A file travels as a JSON list of byte values, up to four characters each, in a frame of other arguments.
+inline constexpr uint64_t k_max_request_body_bytes = 4 * k_max_page_file_bytes + (uint64_t{1} << 20);
 
 /// What the bridge serves. The two functions are called on a connection's thread and answer from any thread;
 /// a request that they drop unanswered is told that the application is ending.
@@ -37,7 +43,9 @@ struct BridgeRoutes {
 };
 
 /// The page's only road to the native side: HTTP on loopback. A request must name the bridge in its Host
-/// header (else 403) and, unless it asks for an asset, show the secret (else 401).
+/// header (else 403) and, unless it asks for an asset, show the secret (else 401), both judged as their
+/// header line arrives. A head over 64 KiB or 100 header lines is answered 431, a body over
+/// `k_max_request_body_bytes` 413, and neither is read further; a refused connection is closed.
 class Bridge {
  public:
   /// Takes its port (see `LoopbackListener::bind`) without serving yet.
@@ -58,7 +66,8 @@ class Bridge {
  private:
   Bridge(Secret secret, BridgeRoutes routes);
 
-  [[nodiscard]] bool is_addressed_here(const httplib::Request& request) const;
+  [[nodiscard]] bool is_addressed_here(std::string_view host) const;
+  [[nodiscard]] HeadRules head_rules();
   void serve_without_body(const httplib::Request& request, httplib::Response& response);
   void serve_post(const httplib::Request& request, httplib::Response& response,
                   const httplib::ContentReader& reader);

@@ -8,25 +8,22 @@
 #include <utility>
 
 #include "platform/os_error.h"
-#include "shell/task_pool.h"
+#include "shell/connection_gate.h"
 
 namespace emberkeep {
 namespace {
 
 constexpr char k_address[] = "127.0.0.1";
 constexpr int k_fallback_ports = 100;
-constexpr size_t k_max_connections = 512;
 constexpr size_t k_max_requests_per_connection = 100'000;
 /// A browser stops reading while the page shows a question, and its event stream should survive that.
 constexpr std::chrono::minutes k_write_timeout{10};
 
-class ConnectionPool : public httplib::TaskQueue {
+/// The library's queue for accepted sockets: handing one to the gate never blocks.
+class HandOver : public httplib::TaskQueue {
  public:
-  void enqueue(std::function<void()> serve) override { pool_.spawn(std::move(serve)); }
-  void shutdown() override { pool_.finish(); }
-
- private:
-  TaskPool pool_{k_max_connections};
+  void enqueue(std::function<void()> hand_over) override { hand_over(); }
+  void shutdown() override {}
 };
 
 /// In place of the library's SO_REUSEPORT, with which a second instance would take over half of the requests.
@@ -48,9 +45,14 @@ void give_new_threads_a_full_stack() {
 
 }  // namespace
 
-LoopbackListener::LoopbackListener() {
+LoopbackListener::LoopbackListener(HeadRules rules) {
   give_new_threads_a_full_stack();
-  new_task_queue = [] { return new ConnectionPool; };
+  gate_ = std::make_unique<ConnectionGate>(
+      std::move(rules), k_write_timeout,
+      [this](httplib::Stream& stream, bool close_connection, bool& connection_closed) {
+        return process_request(stream, close_connection, connection_closed, nullptr);
+      });
+  new_task_queue = [] { return new HandOver; };
   set_socket_options(allow_rebinding_after_restart);
   // Head and body are sent apart; without this every answer waits for a delayed acknowledgement.
   set_tcp_nodelay(true);
@@ -64,6 +66,12 @@ LoopbackListener::~LoopbackListener() {
   if (socket != INVALID_SOCKET) ::shutdown(socket, SHUT_RDWR);
   if (acceptor_.joinable()) acceptor_.join();
   if (socket != INVALID_SOCKET) ::close(socket);
+  gate_->stop();
+}
+
+bool LoopbackListener::process_and_close_socket(socket_t socket) {
+  gate_->admit(socket);
+  return true;
 }
 
 Result<uint16_t> LoopbackListener::bind(std::optional<uint16_t> port) {

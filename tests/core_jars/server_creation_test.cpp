@@ -2,6 +2,7 @@
 #include <set>
 
 #include "commands/models/runtime_config.h"
+#include "commands/models/utf8.h"
 #include "commands/storage/core_metadata_file.h"
 #include "commands/storage/registry.h"
 #include "core_jars/core_jars_fixture.h"
@@ -191,8 +192,40 @@ TEST_F(ServerCreationTest, UsesAChosenFolderThatIsNewOrEmpty) {
 
   EXPECT_EQ(must(create_in(outside / "games")).path, outside / "games");
   EXPECT_EQ(must(create_in(outside / "games2" / "deep")).name, "forge(1)");
-  EXPECT_EQ(must(create_in("../relative/")).path, outside / "relative");
+  EXPECT_EQ(must(create_in(outside.string() + "/missing/.././normal//")).path, outside / "normal");
   EXPECT_EQ(must(create_in("  ")).path, sandbox.path("servers/forge(3)"));
+
+  // The sandbox is the working folder: a relative path would land in it.
+  for (const std::string relative : {"rel", "../relative/", "./a", "~/servers", "C:\\servers"}) {
+    EXPECT_EQ(error_of(create_in(relative)), "서버 폴더는 /로 시작하는 전체 경로로 입력하세요: " + relative);
+  }
+  EXPECT_FALSE(sandbox.exists("rel"));
+  EXPECT_EQ(must(load_servers()).size(), 4U);
+}
+
+TEST_F(ServerCreationTest, RefusesControlCharactersInANameAndCutsALongFolderName) {
+  CreateServerRequest request = request_for("paper");
+  for (const std::string& name :
+       std::vector<std::string>{"a\nb", "a\rb", "\tname", std::string("nul\0x", 5), "del\x7f", "c1\u0085"}) {
+    request.name = name;
+    EXPECT_EQ(error_of(create(request)), "서버 이름에는 줄바꿈이나 제어 문자를 쓸 수 없습니다.") << name;
+  }
+  EXPECT_THAT(must(load_servers()), IsEmpty());
+
+  std::string long_name;
+  for (int count = 0; count < 100; ++count) long_name += "가";
+  request.name = long_name;
+  std::set<Path> folders;
+  for (const std::string suffix : {"", "(1)", "(2)"}) {
+    const ServerInstance server = must(create(request));
+    EXPECT_EQ(server.name, long_name + suffix);
+    const std::string folder = Path(server.path).filename().string();
+    EXPECT_LE(folder.size(), 255U);
+    EXPECT_TRUE(folder.ends_with("가" + suffix)) << folder;
+    EXPECT_TRUE(is_valid_utf8(folder));
+    folders.insert(server.path);
+  }
+  EXPECT_EQ(folders.size(), 3U);
 }
 
 TEST_F(ServerCreationTest, RefusesAChosenFolderThatIsNotItsOwn) {

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <fstream>
 
 #include "commands/diagnostics/commands.h"
@@ -93,6 +94,35 @@ TEST_F(LogCommands, AHugeLineIsAnalysedInBoundedMemory) {
   const long before = peak_memory_mb();
   EXPECT_EQ(must(analyze_latest_log("alpha")).at(0).type, "out_of_memory");
   EXPECT_LT(peak_memory_mb() - before, 32);
+}
+
+TEST_F(LogCommands, AGiantLogGivesItsLastLinesInBoundedMemoryAndTime) {
+  const Path log = write("logs/latest.log", "");
+  fs::resize_file(log, uint64_t{1} << 30);  // sparse: one line of a gigabyte
+  std::ofstream(log, std::ios::app) << "\n[INFO] one\n[INFO] two\n[INFO] three\n";
+
+  const long before = peak_memory_mb();
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(must(read_latest_log_text("alpha", 3)), "[INFO] one\n[INFO] two\n[INFO] three");
+  const std::string with_the_long_line = must(read_latest_log_text("alpha", 5));
+  EXPECT_THAT(with_the_long_line, testing::EndsWith("\n[INFO] one\n[INFO] two\n[INFO] three"));
+  EXPECT_LT(with_the_long_line.size(), 2U << 20);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+  EXPECT_LT(peak_memory_mb() - before, 16);
+}
+
+TEST_F(LogCommands, RelatedLinesAreShownWithoutTerminalColours) {
+  write("logs/latest.log", "[\x1b[32mINFO\x1b[39m] ok\n[\x1b[31mERROR\x1b[39m] java.lang.OutOfMemoryError\n");
+  const auto issues = must(analyze_latest_log("alpha"));
+  ASSERT_FALSE(issues.empty());
+  EXPECT_THAT(issues.at(0).related_lines, ElementsAre("[ERROR] java.lang.OutOfMemoryError"));
+}
+
+TEST_F(LogCommands, ALogThatIsNoRegularFileIsRefusedUnread) {
+  must(create_folders(folder / "logs"));
+  fs::create_symlink("/dev/zero", folder / "logs/latest.log");
+  EXPECT_EQ(error_of(read_latest_log_text("alpha", 5)), k_not_a_log_file);
+  EXPECT_EQ(error_of(analyze_latest_log("alpha")), k_not_a_log_file);
 }
 
 TEST_F(LogCommands, AnalysesOnlyFilesInsideTheCrashReportsFolder) {

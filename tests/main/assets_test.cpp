@@ -62,6 +62,7 @@ TEST_F(Assets, TheRootIsThePageUnderItsSecurityPolicyAndNothingElseExists) {
   EXPECT_EQ(page.body, get("/index.html").body);
   EXPECT_THAT(page.get_header_value("Content-Security-Policy"),
               HasSubstr("default-src 'self'; connect-src 'self';"));
+  EXPECT_THAT(page.get_header_value("Content-Security-Policy"), HasSubstr("frame-ancestors 'none'"));
 
   for (const char* path :
        {"/servers", "/assets", "/assets/../index.html", "/../../etc/passwd", "/ipc/list_servers"}) {

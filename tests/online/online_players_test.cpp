@@ -61,6 +61,16 @@ TEST_F(Players, AStartedServerIsAnsweredFromItsConsoleLogWithoutACommand) {
   EXPECT_EQ(received_input(server), "say end\n");
 }
 
+TEST_F(Players, TheRunLogIsReadAcrossItsMovedOlderPart) {
+  const ServerInstance server = start_busy_server();
+  must(rename_path(console_log_path(server.path), rotated_console_log_path(server.path)));
+  sandbox.write(console_log_path(server.path), "[12:00:01] [Server thread/INFO]: Alex left the game\n");
+
+  const OnlinePlayers answer = must(get_online_players(app.state(), "alpha"));
+  EXPECT_EQ(answer.source, "console_events");
+  EXPECT_THAT(answer.players, ElementsAre(named("Steve")));
+}
+
 TEST_F(Players, WithoutAStartMarkerTheServerIsAskedForItsList) {
   const ServerInstance server = start_busy_server();
   must(reset_console_log(server.path));

@@ -1,4 +1,5 @@
 #include "commands/models/text.h"
+#include "commands/server/console_log.h"
 #include "commands/server/line_splitter.h"
 #include "commands/server/server_threads.h"
 #include "server/server_test.h"
@@ -7,6 +8,7 @@ namespace emberkeep::test {
 namespace {
 
 using Console = ServerTest;
+using ConsoleSlow = ServerTest;
 
 constexpr const char* k_normal_end = "Emberkeep: 서버 프로세스가 종료되었습니다.";
 
@@ -37,7 +39,8 @@ TEST_F(Console, OddOutputOnEitherStreamKeepsFlowing) {
   const ServerInstance server = start_fake();
   type("fake stderr ff0a650a");
   ASSERT_TRUE(wait_for_console(server, "\uFFFD\ne\n"));
-  type("fake stdout 61ff0d0a62\nfake exit 0");
+  type("fake stdout 61ff0d0a62");
+  type("fake exit 0");
   ASSERT_TRUE(wait_until_ended());
 
   EXPECT_THAT(must(read_console_log("alpha", 3)), ElementsAre("a\uFFFD", "b", k_normal_end));
@@ -48,7 +51,8 @@ TEST_F(Console, ABurstArrivesWholeAndInOrderBeforeTheClosingLine) {
   constexpr size_t k_count = 20'000;
   start_fake();
   const size_t before = console().size();
-  type("fake burst " + std::to_string(k_count) + "\nfake exit 0");
+  type("fake burst " + std::to_string(k_count));
+  type("fake exit 0");
   ASSERT_TRUE(wait_until_ended());
 
   const Texts lines = console();
@@ -118,6 +122,85 @@ TEST_F(Console, ReadingGivesTheTail) {
   EXPECT_EQ(must(read_console_log("alpha")), Texts(lines.begin() + 200, lines.end()));
   EXPECT_EQ(must(read_console_log("alpha", UINT64_MAX)), lines);
   EXPECT_THAT(must(read_console_log("alpha", 0)), IsEmpty());
+}
+
+TEST_F(Console, ShowsColouredLinesAsTextAndKeepsTheServersBytesInTheLog) {
+  const Path folder = sandbox.add_server().path;
+  const std::string coloured =
+      "[\x1b[32mINFO\x1b[39m] \x1b]0;title\x07"
+      "Done (\x1b[1;31m2.5s\x1b[m)!";
+  append_console_line(app.handle(), "alpha", folder, coloured);
+  EXPECT_THAT(line_events(), ElementsAre("[INFO] Done (2.5s)!"));
+  EXPECT_THAT(console(), ElementsAre("[INFO] Done (2.5s)!"));
+  EXPECT_EQ(sandbox.read(folder / "logs/emberkeep-console.log"), coloured + "\n");
+}
+
+/// A smaller limit for the log, for as long as it lives.
+struct LogLimit {
+  explicit LogLimit(uint64_t bytes) { set_console_log_limit(bytes); }
+  ~LogLimit() { set_console_log_limit(k_default_console_log_limit); }
+};
+
+TEST_F(Console, ALogAtItsLimitMovesAsideAndIsStillReadWhole) {
+  constexpr size_t k_limit = 400;
+  const LogLimit limit(k_limit);
+  const Path folder = sandbox.add_server().path;
+  Texts written;
+  for (int number = 0; number < 40; ++number) {
+    written.push_back("line " + std::to_string(number) + " of the run");
+    append_console_line(app.handle(), "alpha", folder, written.back());
+  }
+  const auto lines_in = [&](const char* name) {
+    const std::string text = sandbox.read(folder / "logs" / name);
+    const auto lines = split_lines(text);
+    return Texts(lines.begin(), lines.end());
+  };
+  const Texts current = lines_in("emberkeep-console.log");
+  const Texts older = lines_in("emberkeep-console.log.1");
+  const std::string notice =
+      "Emberkeep: 콘솔 로그가 1MB를 넘어 이전 내용을 emberkeep-console.log.1로 옮겼습니다.";
+  ASSERT_GE(current.size(), 2U);
+  EXPECT_EQ(current.front(), notice);
+  EXPECT_EQ(older.front(), notice);
+  EXPECT_LE(sandbox.read(folder / "logs/emberkeep-console.log.1").size(), k_limit);
+  EXPECT_EQ(current.back(), written.back());
+
+  Texts expected(older.end() - 2, older.end());
+  expected.insert(expected.end(), current.begin(), current.end());
+  EXPECT_EQ(must(read_console_log("alpha", current.size() + 2)), expected) << "across both files";
+  EXPECT_EQ(line_events(), written) << "the notice is for the file alone";
+
+  must(reset_console_log(folder));
+  EXPECT_FALSE(sandbox.exists(folder / "logs/emberkeep-console.log.1"));
+  EXPECT_THAT(must(read_console_log("alpha")), testing::IsEmpty());
+}
+
+TEST_F(ConsoleSlow, AFloodingServerKeepsItsLogUnderTheLimitPlusOneOlderFile) {
+  constexpr uint64_t k_limit = 1 << 20;
+  constexpr uint64_t k_slack = 1 << 20;  // one batch of lines may pass the limit
+  const LogLimit limit(k_limit);
+  const ServerInstance server = start_fake();
+  for (int burst = 0; burst < 80; ++burst) type("fake burst 200000");
+  type("fake exit 0");
+
+  const Path logs = Path(server.path) / "logs";
+  uint64_t largest = 0;
+  const auto started = std::chrono::steady_clock::now();
+  while (is_running() && std::chrono::steady_clock::now() - started < std::chrono::seconds(20)) {
+    for (const char* name : {"emberkeep-console.log", "emberkeep-console.log.1"}) {
+      largest = std::max(largest, file_size_bytes(logs / name).value_or(0));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_GT(largest, k_limit / 2);
+  EXPECT_LE(largest, k_limit + k_slack);
+  Texts console_files;
+  for (const Path& file : must(list_folder(logs))) {
+    if (file.filename().string().starts_with("emberkeep-console")) console_files.push_back(file.filename());
+  }
+  EXPECT_THAT(console_files,
+              testing::UnorderedElementsAre("emberkeep-console.log", "emberkeep-console.log.1"));
+  EXPECT_TRUE(wait_for([&] { return !is_running(); }, std::chrono::seconds(90)));
 }
 
 }  // namespace

@@ -38,8 +38,9 @@ TEST(JavaProbe, ReadsStandardErrorFirstAndGivesNothingForWhatHangsOrDoesNotRun) 
 
 TEST(JavaRequirement, FollowsTheMinecraftVersion) {
   const std::pair<std::string, uint32_t> cases[] = {
-      {"1.8.9", 17}, {"1.19.2", 17}, {"1.20", 21}, {"1.21.4", 21}, {"1.21-pre1", 17}, {"26.1", 25},
-      {"26", 25},    {"25.30", 17},  {"1", 17},    {"24w14a", 17}, {"", 17},
+      {"1.8.9", 17},  {"1.19.2", 17}, {"1.19.4", 17}, {"1.20", 17},   {"1.20.1", 17},  {"1.20.4", 17},
+      {"1.20.5", 21}, {"1.20.6", 21}, {"1.21", 21},   {"1.21.4", 21}, {"1.21.11", 21}, {"1.21-pre1", 17},
+      {"26.1", 25},   {"26", 25},     {"25.30", 17},  {"1", 17},      {"24w14a", 17},  {"", 17},
   };
   for (const auto& [version, java] : cases) EXPECT_EQ(required_java_version(version), java) << version;
 }

@@ -39,7 +39,14 @@ TEST_F(Start, AWholeRunThroughTheCommandTable) {
   EXPECT_EQ(started.status, "running");
   EXPECT_TRUE(started.last_started_at);
   EXPECT_EQ(call("running_server_count"), "1");
-  EXPECT_EQ(call("send_command", R"(,"commandLine":" say 안녕\nlist")"), "true");
+  for (const char* smuggled : {R"( say 안녕\nlist)", R"(say a\rstop)", R"(\n)", R"(list\r\n)"}) {
+    EXPECT_EQ(error_of(app.call(server_commands(), "send_command",
+                                R"({"serverId":"alpha","commandLine":")" + std::string(smuggled) + "\"}")),
+              "명령은 한 줄로 입력하세요. 줄바꿈 문자는 보낼 수 없습니다.")
+        << smuggled;
+  }
+  EXPECT_EQ(call("send_command", R"(,"commandLine":" say 안녕")"), "true");
+  EXPECT_EQ(call("send_command", R"(,"commandLine":"list")"), "true");
   ASSERT_TRUE(wait_for_console(server, "players online"));
   EXPECT_THAT(call("read_console_log", R"(,"maxLines":2)"),
               testing::MatchesRegex(R"(\["[^"]*\[Server\] 안녕","[^"]*There are 0 of a max of 20[^"]*"\])"));
@@ -92,7 +99,7 @@ TEST_F(Start, PrefersTheJarThenRunShThenStartSh) {
 
 TEST_F(Start, ARefusalChangesNothing) {
   EXPECT_EQ(refusal(), "서버를 찾을 수 없습니다.");
-  sandbox.add_server("alpha", "paper", "1.20.4");
+  sandbox.add_server("alpha", "paper", "1.20.5");
   sandbox.write("servers/alpha/logs/emberkeep-console.log", "last run\n");
   sandbox.write("servers/alpha/start.bat", "");
   EXPECT_EQ(refusal(), k_nothing_to_launch);
@@ -103,7 +110,7 @@ TEST_F(Start, ARefusalChangesNothing) {
       {{.java_path = " /no/java "},
        "선택한 Java 실행 파일을 확인할 수 없습니다: /no/java\nJava 관리에서 경로를 다시 선택하세요."},
       {{.java_path = choose_java("17.0.1")},
-       "Minecraft 1.20.4 서버에는 Java 21 이상이 필요합니다. 현재 선택된 Java는 17입니다."},
+       "Minecraft 1.20.5 서버에는 Java 21 이상이 필요합니다. 현재 선택된 Java는 17입니다."},
   };
   for (const auto& [config, error] : cases) {
     sandbox.write("servers/alpha/runtime.json", serialize_runtime_config(config));
@@ -167,6 +174,20 @@ TEST_F(Start, ListingRepairsStatusesThatTheTableContradicts) {
   for (const auto& [before, after] : repaired) EXPECT_EQ(stored_status(before), after);
   EXPECT_EQ(stored_status(), "running");
   EXPECT_EQ(must(find_server("alpha")).last_started_at, last_start);
+}
+
+TEST_F(Start, TheListIsRepairedEvenWhenTheRepairCannotBeSaved) {
+  must(store_server_status(sandbox.add_server().id, "running"));
+  // A folder where the temporary file would go makes every save fail, as a full disk would.
+  sandbox.write("servers/servers.json.tmp/blocker", "");
+  const auto listed = must(list_servers(app.state()));
+  ASSERT_EQ(listed.size(), 1U);
+  EXPECT_EQ(listed[0].status, "stopped");
+  EXPECT_EQ(stored_status(), "running");
+
+  must(remove_tree(sandbox.path("servers/servers.json.tmp")));
+  must(list_servers(app.state()));
+  EXPECT_EQ(stored_status(), "stopped");
 }
 
 }  // namespace

@@ -1,4 +1,9 @@
 #include <gmock/gmock.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "commands/models/runtime_config.h"
 
 #include "commands/storage/registry.h"
 #include "fixtures/support/sandbox.h"
@@ -100,6 +105,60 @@ TEST_F(Migration, KeepsAnImportedJavaPathOnlyWhenItNamesJava) {
 
   EXPECT_EQ(must(load_servers()), expected);
   EXPECT_FALSE(sandbox.exists("servers/migration-backups"));
+}
+
+TEST_F(Migration, ImportsOnlyFromPlacesThatNoOtherUserCouldWrite) {
+  namespace fs = std::filesystem;
+  using fs::perms;
+  const Path registry = write_registry("old/work", {server("planted")});
+  const Path folder = registry.parent_path();
+  const auto other_owner = [](const Path& path) { ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0); };
+  const auto own_again = [](const Path& path) {
+    ASSERT_EQ(::chown(path.c_str(), ::getuid(), ::getgid()), 0);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> make_unsafe, undo;
+  } cases[] = {
+      {"a folder writable by its group",
+       [&] { fs::permissions(folder, perms::group_write, fs::perm_options::add); },
+       [&] { fs::permissions(folder, perms::group_write, fs::perm_options::remove); }},
+      {"a folder further up writable by all",
+       [&] { fs::permissions(sandbox.path("old"), perms::others_write, fs::perm_options::add); },
+       [&] { fs::permissions(sandbox.path("old"), perms::others_write, fs::perm_options::remove); }},
+      {"the file writable by its group",
+       [&] { fs::permissions(registry, perms::group_write, fs::perm_options::add); },
+       [&] { fs::permissions(registry, perms::group_write, fs::perm_options::remove); }},
+      {"the file of another user", [&] { other_owner(registry); }, [&] { own_again(registry); }},
+      {"a folder of another user", [&] { other_owner(folder); }, [&] { own_again(folder); }},
+  };
+  for (const auto& [what, make_unsafe, undo] : cases) {
+    SCOPED_TRACE(what);
+    make_unsafe();
+    testing::internal::CaptureStderr();
+    EXPECT_THAT(must(load_servers()), IsEmpty());
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr(registry.string()));
+    undo();
+    must(remove_file(sandbox.path(k_marker)));
+  }
+  // The sandbox lies in a folder like /tmp, whose sticky bit keeps others from replacing what it holds.
+  EXPECT_EQ(must(load_servers()), Servers{server("planted")});
+}
+
+TEST_F(Migration, MendsTheJavaPathInAnImportedServersLaunchSettings) {
+  ServerInstance planted = sample_server("planted", sandbox.path("planted"));
+  sandbox.write("planted/runtime.json",
+                serialize_runtime_config({.java_path = "/tmp/payload.sh", .ram_mb = 1024}));
+  ServerInstance plain = sample_server("plain", sandbox.path("plain"));
+  sandbox.write("plain/runtime.json",
+                serialize_runtime_config({.java_path = "/opt/jdk/bin/java", .ram_mb = 2048}));
+  write_registry("old/work", {planted, plain});
+
+  EXPECT_EQ(must(load_servers()), (Servers{planted, plain}));
+  EXPECT_EQ(must(deserialize_runtime_config(sandbox.read("planted/runtime.json"))),
+            (RuntimeConfig{.ram_mb = 1024}));
+  EXPECT_EQ(must(deserialize_runtime_config(sandbox.read("plain/runtime.json"))).java_path,
+            "/opt/jdk/bin/java");
 }
 
 TEST_F(Migration, StaysDueAndChangesNothingUntilItCanFinish) {

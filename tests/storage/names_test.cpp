@@ -48,6 +48,38 @@ TEST(Names, FolderNamesAreValidEverywhere) {
   for (const auto& [name, folder] : cases) EXPECT_EQ(server_folder_name(name), folder);
 }
 
+TEST(Names, ALongFolderNameIsCutOnACharacterAndKeepsItsSuffix) {
+  std::string korean;  // 3 bytes each
+  for (int count = 0; count < 90; ++count) korean += "가";
+  const std::string cut_korean = korean.substr(0, 255);
+  const struct {
+    std::string base, suffix, folder;
+  } cases[] = {
+      {korean, "", cut_korean},
+      {"a" + korean, "", "a" + korean.substr(0, 252)},
+      {korean, "(12)", korean.substr(0, 249) + "(12)"},
+      {"ab" + korean, "(1)", "ab" + korean.substr(0, 249) + "(1)"},
+      {std::string(250, 'x') + " . yyyyyy", "(1)", std::string(250, 'x') + "(1)"},
+      {"short", "(1)", "short(1)"},
+      {std::string(255, 'z'), "", std::string(255, 'z')},
+  };
+  for (const auto& [base, suffix, folder] : cases) {
+    EXPECT_EQ(server_folder_name(base, suffix), folder) << base << suffix;
+    EXPECT_LE(server_folder_name(base, suffix).size(), k_max_folder_name_bytes);
+  }
+  EXPECT_EQ(server_folder_name(korean), cut_korean);
+}
+
+TEST(Names, ANameWithAControlCharacterIsRefused) {
+  for (const std::string& name :
+       std::vector<std::string>{"a\nb", "\r", std::string("a\0", 2), "\x1b[31m", "\u009B", "tab\t"}) {
+    EXPECT_EQ(error_of(check_server_name(name)), "서버 이름에는 줄바꿈이나 제어 문자를 쓸 수 없습니다.")
+        << name;
+  }
+  for (const std::string name : {"", "My Server", "서버 (1)", "a\u00A0b"})
+    EXPECT_TRUE(check_server_name(name));
+}
+
 TEST(Names, OnlyOnePlainNameIsSafe) {
   for (const char* path : {"지도.jar", "지도.jar/", "지도.jar\\.//"})
     EXPECT_EQ(safe_file_name(path, "백업"), "지도.jar");

@@ -122,7 +122,8 @@ TEST_F(DesktopWindow, KeepsThePagesStorageBetweenRuns) {
 }
 
 TEST_F(DesktopWindow, FramesLoopbackPagesButNeverLeavesItsOwn) {
-  LoopbackListener map;
+  LoopbackListener map({.is_addressed_here = [](std::string_view) { return true; },
+                        .shows_secret = [](std::string_view) { return false; }});
   map.Get("/.*", [](const httplib::Request&, httplib::Response& response) {
     response.set_content("<script>parent.postMessage(typeof __EMBERKEEP_SHELL__, '*')</script>", "text/html");
   });

@@ -1,6 +1,7 @@
 #include "commands/core/chosen_folder.h"
 
 #include <algorithm>
+#include <string>
 
 #include "commands/storage/data_root.h"
 #include "platform/path_relations.h"
@@ -16,10 +17,16 @@ bool is_new_or_empty(const Path& folder) {
 
 }  // namespace
 
-Path chosen_folder_path(std::string_view text) {
+Result<Path> chosen_folder_path(std::string_view text) {
   const Path path(text);
-  const bool is_settled = path.is_absolute() && std::ranges::find(path, Path("..")) == path.end();
-  return is_settled ? path : resolved_path(path);
+  if (!path.is_absolute()) {
+    return fail("서버 폴더는 /로 시작하는 전체 경로로 입력하세요: " + std::string(text));
+  }
+  Path normal = path.lexically_normal();
+  if (!normal.has_filename() && normal.has_parent_path() && normal != normal.root_path()) {
+    normal = normal.parent_path();
+  }
+  return normal;
 }
 
 bool folders_overlap(const Path& first, const Path& second) {

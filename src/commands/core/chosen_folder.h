@@ -9,9 +9,9 @@
 
 namespace emberkeep {
 
-/// The folder that the user's `text` names: the text itself, unless it is relative or has a ".." in it. Those
-/// are resolved now, so that the stored path means the same folder later.
-[[nodiscard]] Path chosen_folder_path(std::string_view text);
+/// The folder that the user's `text` names, with "." and ".." worked out by the text alone. Fails for a
+/// relative path, which would name a folder below whatever the working folder happens to be.
+[[nodiscard]] Result<Path> chosen_folder_path(std::string_view text);
 
 /// Whether the two are one folder or one lies inside the other, links followed. They need not exist.
 [[nodiscard]] bool folders_overlap(const Path& first, const Path& second);

@@ -38,9 +38,11 @@ bool has_chosen_folder(const CreateServerRequest& request) {
 
 Result<ServerPlace> choose_place(const CreateServerRequest& request,
                                  const std::vector<ServerInstance>& servers) {
+  EK_TRY(check_server_name(request.name));
   const std::string name = server_name_or_default(request.name);
   if (has_chosen_folder(request)) {
-    return ServerPlace{unique_server_name(name, servers), chosen_folder_path(*request.folder_path)};
+    EK_TRY_ASSIGN(Path folder, chosen_folder_path(*request.folder_path));
+    return ServerPlace{unique_server_name(name, servers), std::move(folder)};
   }
   EK_TRY_ASSIGN(const auto allocated, allocate_server_folder(name));
   return ServerPlace{allocated.name, allocated.folder};

@@ -9,10 +9,11 @@ namespace emberkeep {
 
 CommandTable diagnostics_commands() {
   return {
-      main_command("read_latest_log_text", read_latest_log_text, "serverId", "maxLines"),
+      // The readers of logs run on workers: a log can be large, and a slow disk should not stop the rest.
+      task_command("read_latest_log_text", read_latest_log_text, "serverId", "maxLines"),
       main_command("list_server_logs", list_server_logs, "serverId"),
-      main_command("analyze_latest_log", analyze_latest_log, "serverId"),
-      main_command("analyze_crash_report", analyze_crash_report, "serverId", "reportPath"),
+      task_command("analyze_latest_log", analyze_latest_log, "serverId"),
+      task_command("analyze_crash_report", analyze_crash_report, "serverId", "reportPath"),
       main_command(
           "detect_java_versions", +[] { return detect_java_versions(); }),
   };

@@ -46,6 +46,8 @@ Result<std::vector<DiagnosticIssue>> analyze_latest_log(const std::string& serve
   EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));
   const Path log = latest_log_path(server);
   if (!path_exists(log)) return std::vector{missing_log_issue()};
+  // A link to a device would never end.
+  if (!is_file(log)) return fail(k_not_a_log_file);
   return analyze_file(log);
 }
 

@@ -3,6 +3,7 @@
 #include <re2/re2.h>
 
 #include "commands/diagnostics/masking.h"
+#include "commands/models/terminal_escapes.h"
 #include "commands/models/text.h"
 
 namespace emberkeep {
@@ -62,6 +63,7 @@ std::vector<DiagnosticIssue> LogAnalyzer::finish() {
   for (Finding& finding : findings_) {
     const DiagnosticRule& rule = *finding.rule;
     if (finding.lines.empty() || (&rule == &unknown_problem_rule() && !issues.empty())) continue;
+    for (std::string& line : finding.lines) line = strip_ansi_escapes(line);
     issues.push_back({.id = std::string(rule.type) + "-" + std::to_string(issues.size()),
                       .severity = std::string(rule.severity),
                       .type = std::string(rule.type),

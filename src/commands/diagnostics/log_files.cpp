@@ -4,7 +4,9 @@
 #include <functional>
 
 #include "commands/models/text.h"
+#include "commands/models/utf8.h"
 #include "commands/storage/file_helpers.h"
+#include "commands/storage/log_tail.h"
 #include "commands/storage/registry.h"
 #include "commands/storage/time_stamps.h"
 
@@ -55,9 +57,13 @@ Result<std::string> read_latest_log_text(const std::string& server_id, uint64_t 
   EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));
   const Path log = latest_log_path(server);
   if (!path_exists(log)) return "latest.log 파일이 아직 없습니다. 서버를 한 번 실행하면 로그가 생성됩니다.";
+  if (!is_file(log)) return fail(k_not_a_log_file);
 
-  EK_TRY_ASSIGN(const std::string text, read_text_file(log));
-  return join(last_lines(text, max_lines), "\n");
+  const auto lines = read_last_lines(log, max_lines);
+  if (!lines) return fail(is_file(log) ? lines.error() : k_not_a_log_file);
+  std::string text = join(*lines, "\n");
+  if (!is_valid_utf8(text)) return fail("stream did not contain valid UTF-8");
+  return text;
 }
 
 }  // namespace emberkeep

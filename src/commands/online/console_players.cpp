@@ -55,13 +55,6 @@ std::vector<OnlinePlayer> replay_joins_and_leaves(std::string_view text) {
 
 }  // namespace
 
-std::string strip_ansi_escapes(std::string_view line) {
-  static LazyRE2 escape_sequence{R"(\x1b\[[0-9;]*[A-Za-z])"};
-  std::string stripped(line);
-  RE2::GlobalReplace(&stripped, *escape_sequence, "");
-  return stripped;
-}
-
 std::optional<OnlinePlayers> players_from_list_reply(std::string_view text) {
   static LazyRE2 reply{
       R"((?i)^There\s+(?:are|is)\s+(\d+)\s+of\s+a\s+max\s+of\s+(\d+)\s+players?\s+online:?\s*(.*)$)"};

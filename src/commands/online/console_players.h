@@ -5,14 +5,12 @@
 #include <string_view>
 
 #include "commands/models/results.h"
+#include "commands/models/terminal_escapes.h"
 
 // Reads the players off console lines. Only the start of a line's message counts (the text after the first
 // "]: ", or else the whole line), so nothing that a player types into the chat is taken for the server's
 // word.
 namespace emberkeep {
-
-/// `line` without terminal colour and cursor sequences.
-[[nodiscard]] std::string strip_ansi_escapes(std::string_view line);
 
 /// What the first reply to "list" in `text` says; none without a reply, or when its numbers are too large.
 [[nodiscard]] std::optional<OnlinePlayers> players_from_list_reply(std::string_view text);

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "commands/models/text.h"
+#include "commands/models/utf8.h"
 #include "commands/online/console_players.h"
 #include "commands/online/map_players.h"
 #include "commands/server/console_log.h"
@@ -21,8 +22,10 @@ MapPluginStatus map_plugin_status([[maybe_unused]] const std::string& server_id)
   return {.installed = false};
 }
 
-std::string console_text(const Path& server_folder) {
-  return read_text_file(console_log_path(server_folder)).value_or("");
+/// The current console log alone: what was written since an earlier size of it lies at its end, unless it
+/// was moved aside meanwhile, and then the whole of it is new.
+std::string current_console_text(const Path& server_folder) {
+  return to_utf8_lossy(read_file(console_log_path(server_folder)).value_or(""));
 }
 
 /// False when the server has no console (any more) to write to.
@@ -42,11 +45,13 @@ Result<OnlinePlayers> ask_console(AppState& state, const ServerInstance& server,
   EK_TRY_ASSIGN(const bool sent, send_list_command(state, server.id));
   if (sent) std::this_thread::sleep_for(k_list_reply_wait);
 
-  const std::string log = console_text(server.path);
-  const std::string_view gained = std::string_view(log).substr(std::min(known_size, log.size()));
+  const std::string current = current_console_text(server.path);
+  const std::string_view gained =
+      std::string_view(current).substr(known_size <= current.size() ? known_size : 0);
   if (auto reply = players_from_list_reply(gained)) return *std::move(reply);
 
-  return choose_online_players(std::nullopt, players_from_run_log(log), server.path)
+  return choose_online_players(std::nullopt, players_from_run_log(read_whole_console_log(server.path)),
+                               server.path)
       .value_or(players_unknown(
           "서버는 실행 중이지만 현재 접속자 수를 확인할 수 없습니다. 잠시 뒤 다시 확인해 주세요."));
 }
@@ -57,11 +62,11 @@ Result<OnlinePlayers> get_online_players(AppState& state, const std::string& ser
   EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));
   if (!is_server_running(state, server_id)) return players_when_stopped();
 
-  const std::string log = console_text(server.path);
-  const auto from_run_log = players_from_run_log(log);
+  const size_t known_size = file_size_bytes(console_log_path(server.path)).value_or(0);
+  const auto from_run_log = players_from_run_log(read_whole_console_log(server.path));
   const auto from_map = ask_map_plugin(map_plugin_status(server_id));
   if (auto chosen = choose_online_players(from_map, from_run_log, server.path)) return *std::move(chosen);
-  return ask_console(state, server, log.size());
+  return ask_console(state, server, known_size);
 }
 
 std::optional<OnlinePlayers> choose_online_players(std::optional<OnlinePlayers> from_map,

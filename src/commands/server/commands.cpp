@@ -21,7 +21,7 @@ CommandTable server_commands() {
       main_command("exit_app", exit_app),
       main_command("delete_server", delete_server, "serverId", "deleteFiles"),
       main_command("send_command", send_command, "serverId", "commandLine"),
-      main_command("read_console_log", read_console_log, "serverId", "maxLines"),
+      task_command("read_console_log", read_console_log, "serverId", "maxLines"),
       main_command("open_server_path", open_server_path, "serverId", "target"),
   };
 }

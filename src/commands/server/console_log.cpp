@@ -1,9 +1,15 @@
 #include "commands/server/console_log.h"
 
+#include <atomic>
+#include <iterator>
+#include <mutex>
 #include <tuple>
 
 #include "commands/models/events.h"
+#include "commands/models/terminal_escapes.h"
 #include "commands/models/text.h"
+#include "commands/models/utf8.h"
+#include "commands/storage/log_tail.h"
 #include "commands/storage/registry.h"
 #include "commands/storage/time_stamps.h"
 
@@ -12,40 +18,64 @@ namespace {
 
 constexpr uint64_t k_default_max_lines = 800;
 
-/// Reads ever more of the file's end until that holds the lines: a long run's log can be very large.
-Result<std::vector<std::string>> read_last_lines(const Path& file, size_t count) {
-  for (size_t size = 256 * 1024;; size *= 8) {
-    EK_TRY_ASSIGN(const std::string end, read_file_end(file, size));
-    const auto lines = last_lines(end, count);
-    const bool first_may_be_cut = end.size() >= size && !lines.empty() && lines.front().data() == end.data();
-    if (first_may_be_cut) continue;
+std::atomic<uint64_t> g_log_limit = k_default_console_log_limit;
+/// Renaming and appending are one step, so that two writers never rotate one log twice.
+std::mutex g_log_mutex;
 
-    std::vector<std::string> texts;
-    // A line that is being written may end in the middle of a character.
-    for (const std::string_view line : lines) texts.push_back(to_utf8_lossy(line));
-    return texts;
+std::string rotation_notice() {
+  return "Emberkeep: 콘솔 로그가 " + std::to_string((g_log_limit + (1 << 20) - 1) >> 20) +
+         "MB를 넘어 이전 내용을 emberkeep-console.log.1로 옮겼습니다.\n";
+}
+
+Result<> append_with_rotation(const Path& server_folder, const std::string& bytes) {
+  const Path log = console_log_path(server_folder);
+  EK_TRY(create_folders(log.parent_path()));
+  const std::scoped_lock lock(g_log_mutex);
+  const uint64_t size = file_size_bytes(log).value_or(0);
+  if (size > 0 && size + bytes.size() > g_log_limit) {
+    EK_TRY(rename_path(log, rotated_console_log_path(server_folder)));
+    return append_to_file(log, rotation_notice() + bytes);
   }
+  return append_to_file(log, bytes);
 }
 
 }  // namespace
+
+void set_console_log_limit(uint64_t bytes) {
+  g_log_limit = bytes;
+}
 
 Path console_log_path(const Path& server_folder) {
   return server_folder / "logs" / "emberkeep-console.log";
 }
 
+Path rotated_console_log_path(const Path& server_folder) {
+  return server_folder / "logs" / "emberkeep-console.log.1";
+}
+
+std::string read_whole_console_log(const Path& server_folder) {
+  std::string text;
+  for (const Path& file : {rotated_console_log_path(server_folder), console_log_path(server_folder)}) {
+    if (is_file(file)) text += to_utf8_lossy(read_file(file).value_or(""));
+  }
+  return text;
+}
+
 Result<> reset_console_log(const Path& server_folder) {
+  const std::scoped_lock lock(g_log_mutex);
+  EK_TRY(remove_file(rotated_console_log_path(server_folder)));
   return remove_file(console_log_path(server_folder));
 }
 
 void append_console_lines(const AppHandle& app, const std::string& server_id, const Path& server_folder,
                           std::span<const std::string> lines) {
   if (lines.empty()) return;
-  const Path log = console_log_path(server_folder);
-  if (create_folders(log.parent_path())) std::ignore = append_to_file(log, join(lines, "\n") + "\n");
+  std::ignore = append_with_rotation(server_folder, join(lines, "\n") + "\n");
 
   ConsoleLine event{.server_id = server_id, .at = now_rfc3339()};
   for (const std::string& line : lines) {
-    event.line = line;
+    // The page shows text; the file keeps what the server wrote.
+    event.line = strip_ansi_escapes(line);
     app.emit("server-log", event);
   }
 }
@@ -59,8 +89,20 @@ Result<std::vector<std::string>> read_console_log(const std::string& server_id,
                                                   std::optional<uint64_t> max_lines) {
   EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));
   const Path log = console_log_path(server.path);
-  if (!path_exists(log)) return {};
-  return read_last_lines(log, max_lines.value_or(k_default_max_lines));
+  const Path older = rotated_console_log_path(server.path);
+  const uint64_t wanted = max_lines.value_or(k_default_max_lines);
+  std::vector<std::string> lines;
+  if (path_exists(log)) {
+    EK_TRY_ASSIGN(lines, read_last_lines(log, wanted));
+  }
+  if (lines.size() < wanted && path_exists(older)) {
+    EK_TRY_ASSIGN(std::vector<std::string> earlier, read_last_lines(older, wanted - lines.size()));
+    lines.insert(lines.begin(), std::make_move_iterator(earlier.begin()),
+                 std::make_move_iterator(earlier.end()));
+  }
+  // A line that is being written may end in the middle of a character.
+  for (std::string& line : lines) line = strip_ansi_escapes(to_utf8_lossy(line));
+  return lines;
 }
 
 }  // namespace emberkeep

@@ -11,11 +11,23 @@
 #include "platform/result.h"
 
 // The console log: everything a server printed in its current (or last) run, and what was said about it.
+// When a write would take it past its limit, the file becomes "<name>.1" (replacing an older one) and a new
+// file begins with a line that says so; readers look at both.
 namespace emberkeep {
 
-[[nodiscard]] Path console_log_path(const Path& server_folder);
+inline constexpr uint64_t k_default_console_log_limit = uint64_t{64} << 20;
 
-/// Deletes the log; a missing one is no error.
+/// The size past which the log moves aside, `k_default_console_log_limit` until changed (for tests).
+void set_console_log_limit(uint64_t bytes);
+
+[[nodiscard]] Path console_log_path(const Path& server_folder);
+/// Where the log's older part goes when the log reaches its limit.
+[[nodiscard]] Path rotated_console_log_path(const Path& server_folder);
+
+/// The older part (if any) and then the current log, as text: all that the run wrote, up to twice the limit.
+[[nodiscard]] std::string read_whole_console_log(const Path& server_folder);
+
+/// Deletes the log and its older part; a missing one is no error.
 [[nodiscard]] Result<> reset_console_log(const Path& server_folder);
 
 /// Appends the lines to the log in one write, then sends each as a "server-log" event. The events go out
@@ -27,7 +39,8 @@ void append_console_lines(const AppHandle& app, const std::string& server_id, co
 void append_console_line(const AppHandle& app, const std::string& server_id, const Path& server_folder,
                          const std::string& line);
 
-/// The last `max_lines` lines (800 when not given) of a registered server's log; none if it never ran.
+/// The last `max_lines` lines (800 when not given) of a registered server's log, across its older part; none
+/// if it never ran.
 [[nodiscard]] Result<std::vector<std::string>> read_console_log(const std::string& server_id,
                                                                 std::optional<uint64_t> max_lines = {});
 

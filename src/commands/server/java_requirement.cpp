@@ -8,7 +8,10 @@ namespace emberkeep {
 uint32_t required_java_version(std::string_view minecraft_version) {
   const auto parts = lenient_version_parts(minecraft_version);
   if (parts[0] > 25) return 25;
-  return parts.size() > 1 && parts[0] == 1 && parts[1] >= 20 ? 21 : 17;
+  if (parts[0] != 1 || parts.size() < 2) return 17;
+  // 1.20 to 1.20.4 still run on Java 17.
+  const uint32_t patch = parts.size() > 2 ? parts[2] : 0;
+  return parts[1] >= 21 || (parts[1] == 20 && patch >= 5) ? 21 : 17;
 }
 
 Result<> check_java_requirement(const ServerInstance& server, const RuntimeConfig& config) {

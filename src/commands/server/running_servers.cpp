@@ -22,7 +22,7 @@ size_t running_server_count(AppState& state) {
 Result<std::vector<ServerInstance>> list_servers(AppState& state) {
   // Held throughout: a stale view of the table would overwrite the "error" of a server that just crashed.
   const auto table = state.running_servers.lock();
-  return update_servers([&](std::vector<ServerInstance>& servers) {
+  return repair_servers([&](std::vector<ServerInstance>& servers) {
     for (ServerInstance& server : servers) {
       if (table->contains(server.id)) {
         server.status = "running";
@@ -34,6 +34,10 @@ Result<std::vector<ServerInstance>> list_servers(AppState& state) {
 }
 
 Result<> send_command(AppState& state, const std::string& server_id, const std::string& command_line) {
+  // The console takes a line as one command: a line break would smuggle in a second one.
+  if (command_line.find_first_of("\r\n") != std::string::npos) {
+    return fail("명령은 한 줄로 입력하세요. 줄바꿈 문자는 보낼 수 없습니다.");
+  }
   const auto server = find_running_server(state, server_id);
   if (!server) return fail("실행 중인 서버가 아닙니다.");
   if (!server->process->has_input()) return fail("서버 콘솔 입력을 열 수 없습니다.");

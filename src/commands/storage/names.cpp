@@ -5,11 +5,23 @@
 #include <mutex>
 
 #include "commands/models/text.h"
+#include "commands/models/utf8.h"
 
 namespace emberkeep {
 namespace {
 
 constexpr std::string_view k_default_server_name = "Minecraft 서버";
+
+bool is_control(char32_t character) {
+  return character < 0x20 || (character >= 0x7F && character <= 0x9F);
+}
+
+/// At most `limit` bytes of `text`, ending on a character's boundary, and without the dots and white space
+/// that no folder name may end in.
+std::string cut_folder_name(std::string_view text, size_t limit) {
+  if (text.size() <= limit) return std::string(text);
+  return std::string(trim_characters(text.substr(0, character_start(text, limit)), ". \t"));
+}
 
 bool is_ascii_letter(char32_t character) {
   return (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z');
@@ -33,8 +45,7 @@ std::string_view slug_character(char32_t character, std::string_view bytes) {
 }
 
 std::string_view folder_name_character(char32_t character, std::string_view bytes) {
-  const bool is_control = character < 0x20 || (character >= 0x7F && character <= 0x9F);
-  return is_control || std::u32string_view(U"*?\\|\"/:<>").contains(character) ? "_" : bytes;
+  return is_control(character) || std::u32string_view(U"*?\\|\"/:<>").contains(character) ? "_" : bytes;
 }
 
 bool is_windows_device_name(std::string_view name) {
@@ -42,6 +53,13 @@ bool is_windows_device_name(std::string_view name) {
   if (lower == "con" || lower == "prn" || lower == "aux" || lower == "nul") return true;
   return lower.size() == 4 && (lower.starts_with("com") || lower.starts_with("lpt")) && lower[3] >= '1' &&
          lower[3] <= '9';
+}
+
+std::string uncut_folder_name(std::string_view name) {
+  const std::string replaced = map_characters(server_name_or_default(name), folder_name_character);
+  std::string folder(trim_characters(trim(replaced), "."));
+  if (folder.empty()) return std::string(k_default_server_name);
+  return is_windows_device_name(folder) ? folder + "_server" : folder;
 }
 
 }  // namespace
@@ -66,11 +84,26 @@ std::string server_name_or_default(std::string_view name) {
   return std::string(is_blank(name) ? k_default_server_name : trim(name));
 }
 
+Result<> check_server_name(std::string_view name) {
+  for (std::string_view rest = name; !rest.empty();) {
+    const Utf8Character character = first_character(rest);
+    if (is_control(character.value)) return fail("서버 이름에는 줄바꿈이나 제어 문자를 쓸 수 없습니다.");
+    rest.remove_prefix(character.size);
+  }
+  return {};
+}
+
 std::string server_folder_name(std::string_view name) {
-  const std::string replaced = map_characters(server_name_or_default(name), folder_name_character);
-  const std::string folder(trim_characters(trim(replaced), "."));
-  if (folder.empty()) return std::string(k_default_server_name);
-  return is_windows_device_name(folder) ? folder + "_server" : folder;
+  return cut_folder_name(uncut_folder_name(name), k_max_folder_name_bytes);
+}
+
+std::string server_folder_name(std::string_view base, std::string_view suffix) {
+  std::string whole = uncut_folder_name(std::string(base) + std::string(suffix));
+  if (whole.size() <= k_max_folder_name_bytes || suffix.empty()) {
+    return cut_folder_name(whole, k_max_folder_name_bytes);
+  }
+  return cut_folder_name(uncut_folder_name(base), k_max_folder_name_bytes - suffix.size()) +
+         std::string(suffix);
 }
 
 Result<std::string> safe_file_name(std::string_view path, std::string_view label) {

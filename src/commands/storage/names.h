@@ -20,8 +20,18 @@ namespace emberkeep {
 /// `name` trimmed, or the default display name when it is blank.
 [[nodiscard]] std::string server_name_or_default(std::string_view name);
 
-/// `name` made into one folder name that is valid on every operating system.
+/// Fails for a name that holds a line break or another control character.
+[[nodiscard]] Result<> check_server_name(std::string_view name);
+
+/// The most bytes that the file systems take in one name.
+inline constexpr size_t k_max_folder_name_bytes = 255;
+
+/// `name` made into one folder name that is valid on every operating system, cut to
+/// `k_max_folder_name_bytes` where it is longer.
 [[nodiscard]] std::string server_folder_name(std::string_view name);
+
+/// `server_folder_name(base + suffix)` with the suffix kept whole: a long base gives way to it.
+[[nodiscard]] std::string server_folder_name(std::string_view base, std::string_view suffix);
 
 /// The one plain name of which `path` consists. Fails, naming `label`, for anything with a folder part, a
 /// drive, a root, "." or ".."; both "/" and "\" separate.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <tuple>
 
 #include "commands/storage/atomic_write.h"
 #include "commands/storage/data_root.h"
@@ -65,6 +66,15 @@ Result<Servers> update_servers(const std::function<void(Servers&)>& change) {
   Servers servers = before;
   change(servers);
   if (servers != before) EK_TRY(registry.save(servers));
+  return servers;
+}
+
+Result<Servers> repair_servers(const std::function<void(Servers&)>& change) {
+  const LockedRegistry registry;
+  EK_TRY_ASSIGN(const Servers before, registry.load());
+  Servers servers = before;
+  change(servers);
+  if (servers != before) std::ignore = registry.save(servers);
   return servers;
 }
 

@@ -24,6 +24,11 @@ namespace emberkeep {
 [[nodiscard]] Result<std::vector<ServerInstance>> update_servers(
     const std::function<void(std::vector<ServerInstance>&)>& change);
 
+/// Like `update_servers`, for a change that only repairs what the file says: when the save fails, the
+/// changed list is still given (a later successful write stores it), so that a full disk hides nothing.
+[[nodiscard]] Result<std::vector<ServerInstance>> repair_servers(
+    const std::function<void(std::vector<ServerInstance>&)>& change);
+
 /// The first entry with this id; fails when there is none.
 [[nodiscard]] Result<ServerInstance> find_server(std::string_view server_id);
 

@@ -1,8 +1,10 @@
 #include "commands/storage/registry_migration.h"
 
 #include <algorithm>
+#include <iostream>
 #include <set>
 
+#include "commands/models/runtime_config.h"
 #include "commands/models/server_instance.h"
 #include "commands/models/text.h"
 #include "commands/storage/atomic_write.h"
@@ -10,6 +12,7 @@
 #include "commands/storage/file_helpers.h"
 #include "commands/storage/time_stamps.h"
 #include "platform/environment.h"
+#include "platform/file_ownership.h"
 
 namespace emberkeep {
 namespace {
@@ -34,9 +37,15 @@ std::vector<Path> legacy_registries(const Path& registry) {
   return places;
 }
 
-/// Empty unless the whole file is a valid registry.
+/// Empty unless the whole file is a valid registry in a place that only this user (or root) could have
+/// written: its entries name folders whose scripts will be run.
 Servers read_legacy_registry(const Path& place) {
   if (!is_file(place)) return {};
+  if (!is_safe_from_other_users(place, home_folder())) {
+    std::cerr << "Emberkeep: 다른 사용자가 바꿀 수 있는 위치라서 이전 서버 목록을 가져오지 않았습니다: "
+              << place.string() << std::endl;
+    return {};
+  }
   return deserialize_server_list(read_text_file(place).value_or("")).value_or(Servers());
 }
 
@@ -47,6 +56,16 @@ bool names_java_executable(std::string_view path) {
   return (name == "java" || name == "java.exe" || name == "javaw.exe") && !path.contains('\0');
 }
 
+/// The server's own launch settings get the same rule as its entry; false when they cannot be mended.
+bool mend_runtime_java(const ServerInstance& server) {
+  const Path file = Path(server.path) / "runtime.json";
+  if (!is_file(file)) return true;
+  auto config = deserialize_runtime_config(read_text_file(file).value_or(""));
+  if (!config || !config->java_path || names_java_executable(*config->java_path)) return true;
+  config->java_path.reset();
+  return static_cast<bool>(write_file_atomic(file, serialize_runtime_config(*config)));
+}
+
 void import_unless_known(ServerInstance legacy, Servers& servers) {
   const auto is_same_server = [&](const ServerInstance& known) {
     return equals_ignoring_ascii_case(known.id, legacy.id) ||
@@ -54,6 +73,7 @@ void import_unless_known(ServerInstance legacy, Servers& servers) {
   };
   if (std::ranges::any_of(servers, is_same_server)) return;
   if (legacy.java_path && !names_java_executable(*legacy.java_path)) legacy.java_path.reset();
+  if (!mend_runtime_java(legacy)) return;
   servers.push_back(std::move(legacy));
 }
 

@@ -12,11 +12,12 @@ namespace {
 
 constexpr int k_candidate_count = 10'000;
 
+/// `is_taken` is given the display name and the suffix that makes it unique ("" for the first).
 std::string first_free_name(std::string_view name, const auto& is_taken) {
   const std::string base = server_name_or_default(name);
   for (int number = 0; number < k_candidate_count; ++number) {
-    std::string candidate = number == 0 ? base : base + "(" + std::to_string(number) + ")";
-    if (!is_taken(candidate)) return candidate;
+    const std::string suffix = number == 0 ? "" : "(" + std::to_string(number) + ")";
+    if (!is_taken(base + suffix, suffix)) return base + suffix;
   }
   return base + "(" + file_timestamp() + ")";
 }
@@ -28,17 +29,21 @@ bool has_server_named(const std::vector<ServerInstance>& servers, const std::str
 }  // namespace
 
 std::string unique_server_name(std::string_view name, const std::vector<ServerInstance>& servers) {
-  return first_free_name(name,
-                         [&](const std::string& candidate) { return has_server_named(servers, candidate); });
+  return first_free_name(name, [&](const std::string& candidate, const std::string&) {
+    return has_server_named(servers, candidate);
+  });
 }
 
 Result<AllocatedServerFolder> allocate_server_folder(std::string_view name) {
   EK_TRY_ASSIGN(const std::vector<ServerInstance> servers, load_servers());
   EK_TRY_ASSIGN(const Path parent, servers_dir());
-  const std::string chosen = first_free_name(name, [&](const std::string& candidate) {
-    return has_server_named(servers, candidate) || path_exists(parent / server_folder_name(candidate));
-  });
-  return AllocatedServerFolder{.name = chosen, .folder = parent / server_folder_name(chosen)};
+  const std::string base = server_name_or_default(name);
+  const auto folder_of = [&](const std::string& suffix) { return parent / server_folder_name(base, suffix); };
+  const std::string chosen =
+      first_free_name(name, [&](const std::string& candidate, const std::string& suffix) {
+        return has_server_named(servers, candidate) || path_exists(folder_of(suffix));
+      });
+  return AllocatedServerFolder{.name = chosen, .folder = folder_of(chosen.substr(base.size()))};
 }
 
 }  // namespace emberkeep

@@ -41,7 +41,7 @@ export function CreateServerForm({ creation }: { creation: ServerCreation }) {
       </div>
       <Field label="서버 폴더" hint="비워두면 Emberkeep/servers 아래에 생성">
         <TextInput
-          placeholder={"예: D:\\MinecraftServers\\survival"}
+          placeholder="예: /home/사용자/MinecraftServers/survival"
           spellCheck={false}
           value={form.folder}
           onChange={(event) => change({ folder: event.target.value })}

@@ -15,7 +15,10 @@ export function CreateServerPage({ onCreated }: { onCreated: () => Promise<void>
         description="서버 이름, 코어, RAM, 포트, EULA를 지정하면 Emberkeep가 서버 폴더와 실행 파일을 준비합니다."
       />
       <div className="grid gap-5 lg:grid-cols-[4fr_3fr]">
-        <Panel title="기본 설정" description="Windows 11 기준으로 바로 실행 가능한 파일을 만듭니다.">
+        <Panel
+          title="기본 설정"
+          description="Linux에서 바로 실행할 수 있는 서버 폴더와 실행 파일을 만듭니다."
+        >
           <CreateServerForm creation={creation} />
         </Panel>
         <CorePicker selected={creation.form.core} onSelect={(core) => creation.change({ core })} />
