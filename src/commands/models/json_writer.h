@@ -18,6 +18,8 @@ namespace emberkeep {
 template <typename T>
 struct Omissible : std::optional<T> {
   using std::optional<T>::optional;
+  Omissible() = default;
+  Omissible(std::optional<T> value) : std::optional<T>(std::move(value)) {}  // NOLINT: implicit on purpose
   using std::optional<T>::operator=;
 };
 
