@@ -12,6 +12,7 @@ namespace {
 
 constexpr uint64_t k_default_history_limit = 100;
 constexpr uint64_t k_max_history_limit = 1000;
+constexpr std::string_view k_update_not_found = "수정할 예약을 찾을 수 없습니다.";
 
 bool matches(const ScheduleFilter& filter, const ScheduleEntry& entry) {
   return (!filter.server_id || *filter.server_id == entry.server_id) &&
@@ -75,17 +76,20 @@ Result<ScheduleView> create_schedule(AppState& state, ScheduleRequest request, c
 
 Result<ScheduleView> update_schedule(AppState& state, const std::string& schedule_id, ScheduleRequest request,
                                      const Instant& now) {
-  constexpr std::string_view k_not_found = "수정할 예약을 찾을 수 없습니다.";
   EK_TRY_ASSIGN(ScheduleStore snapshot, read_schedule_store(state, now));
   const ScheduleEntry* stored = find_schedule(snapshot, schedule_id);
-  if (stored == nullptr) return fail(std::string(k_not_found));
+  if (stored == nullptr) return fail(std::string(k_update_not_found));
   if (is_schedule_running(state, schedule_id)) return fail("현재 실행 중인 예약은 수정할 수 없습니다.");
   EK_TRY_ASSIGN(ScheduleEntry replacement, build_schedule_entry(std::move(request), now, stored));
 
+  return replace_schedule(state, std::move(replacement), now);
+}
+
+Result<ScheduleView> replace_schedule(AppState& state, ScheduleEntry replacement, const Instant& now) {
   return change_schedule_store(state, now, [&](ScheduleStore& store) -> Result<ScheduleView> {
-    ScheduleEntry* current = find_schedule(store, schedule_id);
-    if (current == nullptr) return fail(std::string(k_not_found));
-    // A run may have been recorded since the snapshot was read.
+    ScheduleEntry* current = find_schedule(store, replacement.id);
+    if (current == nullptr) return fail(std::string(k_update_not_found));
+    // A run may have been recorded since the replacement was built.
     replacement.last_run_result = current->last_run_result;
     replacement.last_run_at_utc = current->last_run_at_utc;
     replacement.last_error = current->last_error;

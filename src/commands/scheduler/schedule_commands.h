@@ -30,6 +30,12 @@ namespace emberkeep {
 [[nodiscard]] Result<ScheduleView> update_schedule(AppState& state, const std::string& schedule_id,
                                                    ScheduleRequest request, const Instant& now);
 
+/// The locked half of `update_schedule`: puts `replacement`, built from an earlier look at the store, in the
+/// place of the schedule with its id, carrying over the results of runs recorded since and raising the
+/// revision of the entry found. Fails, writing nothing, when the schedule is gone.
+[[nodiscard]] Result<ScheduleView> replace_schedule(AppState& state, ScheduleEntry replacement,
+                                                    const Instant& now);
+
 /// Removes every schedule with that id, unless its run is in progress; its run records stay.
 [[nodiscard]] Result<> delete_schedule(AppState& state, const std::string& schedule_id, const Instant& now);
 
