@@ -140,6 +140,12 @@ TEST_F(ScheduleStoreFile, LoadingBringsValuesIntoRangeAndArmsEnabledSchedules) {
        R"("trigger":{"kind":"daily","time":"07:00","timezone":"Mars/Base"},"repeat":{"kind":"daily",)"
        R"("timezoneOffsetMinutes":540,"timeOfDay":"07:00:00"})",
        R"("lastError":"지원하지 않는 시간대입니다: Mars/Base",)"},
+      {"repeating rule, one-off trigger",
+       R"("trigger":{"kind":"at","at":"2030-01-01T00:00:00Z"},"repeat":{"kind":"daily","timezoneOffsetMinutes":0})",
+       R"("enabled":false,)"},
+      {"repeating rule, one-off trigger",
+       R"("trigger":{"kind":"at","at":"2030-01-01T00:00:00Z"},"repeat":{"kind":"daily","timezoneOffsetMinutes":0})",
+       R"("lastError":"다음 실행 시각이 없어 예약을 비활성화했습니다.",)"},
       {"disabled", R"("enabled":false,"scheduledAtUtc":"2024-05-01T00:00:01Z")", R"("nextRunAtUtc":null,)"},
       {"past next run", R"("nextRunAtUtc":"2020-01-01T00:00:00Z")",
        R"("nextRunAtUtc":"2020-01-01T00:00:00Z",)"},
