@@ -243,6 +243,26 @@ TEST(ScheduleRecords, InstantsAreWrittenWithTheFewestFractionDigits) {
   EXPECT_FALSE(Instant::from_parts(Instant::k_max_seconds)->plus_seconds(1));
   EXPECT_FALSE(Instant::from_parts(0)->plus_seconds(INT64_MAX));
   EXPECT_EQ(error_of(parse_rfc3339("9999-12-31T23:59:59-00:01")), "input is out of range");
+
+  struct Distance {
+    std::string earlier;
+    std::string later;
+    int64_t seconds;
+  };
+  const std::vector<Distance> distances = {
+      {"2024-01-01T00:00:00Z", "2024-01-01T00:05:00.9Z", 300},
+      {"2024-01-01T00:05:00.9Z", "2024-01-01T00:00:00Z", -300},
+      {"2024-01-01T00:00:00.9Z", "2024-01-01T00:05:00Z", 299},
+      {"2024-01-01T00:05:00Z", "2024-01-01T00:00:00.9Z", -299},
+      {"2024-01-01T00:00:00.2Z", "2024-01-01T00:00:00.9Z", 0},
+      {"0000-01-01T00:00:00Z", "9999-12-31T23:59:59.999999999Z",
+       Instant::k_max_seconds - Instant::k_min_seconds},
+  };
+  for (const auto& [earlier, later, seconds] : distances) {
+    EXPECT_EQ(Instant::whole_seconds_between(must(parse_rfc3339(earlier)), must(parse_rfc3339(later))),
+              seconds)
+        << earlier << " " << later;
+  }
   EXPECT_EQ(must(parse_rfc3339("2024-01-01t00:00:00.1234567891z ")),
             *Instant::from_parts(1'704'067'200, 123'456'789));
 }

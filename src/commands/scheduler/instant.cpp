@@ -47,10 +47,12 @@ std::optional<Instant> Instant::plus_seconds(int64_t seconds) const {
 }
 
 int64_t Instant::whole_seconds_between(const Instant& earlier, const Instant& later) {
-  // Both lie in the range, so neither the difference nor the nanoseconds overflow.
-  const int64_t nanoseconds = (later.seconds_ - earlier.seconds_) * 1'000'000'000 +
-                              (static_cast<int64_t>(later.nanoseconds_) - earlier.nanoseconds_);
-  return nanoseconds / 1'000'000'000;
+  // Both lie in the range, so the difference of their seconds fits; the fraction only moves it toward zero.
+  const int64_t seconds = later.seconds_ - earlier.seconds_;
+  const int64_t nanoseconds = static_cast<int64_t>(later.nanoseconds_) - earlier.nanoseconds_;
+  if (seconds > 0 && nanoseconds < 0) return seconds - 1;
+  if (seconds < 0 && nanoseconds > 0) return seconds + 1;
+  return seconds;
 }
 
 Instant current_instant() {
