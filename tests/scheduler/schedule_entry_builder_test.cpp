@@ -140,6 +140,12 @@ TEST_F(BuildScheduleEntry, NumbersAreBroughtIntoRangeAndStartIgnoresStopSettings
   EXPECT_EQ(start.created_at_utc, now);
   EXPECT_EQ(start.shutdown_timeout_seconds, 60u);
   EXPECT_EQ(start.backup_kind, "full");
+
+  ScheduleRequest disabled = request(ScheduleAction::Stop, {ScheduleTrigger::AfterMinutes{1}});
+  disabled.enabled = false;
+  const ScheduleEntry paused = must(build_schedule_entry(disabled, now));
+  EXPECT_FALSE(paused.enabled);
+  EXPECT_EQ(paused.next_run_at_utc, now.plus_seconds(60));
 }
 
 TEST_F(BuildScheduleEntry, AReplacementKeepsWhatTheStoredEntryOwns) {
