@@ -8,6 +8,7 @@
 #include "commands/network/commands.h"
 #include "commands/online/commands.h"
 #include "commands/plugins/commands.h"
+#include "commands/scheduler/commands.h"
 #include "commands/server/commands.h"
 #include "commands/settings/commands.h"
 #include "commands/storage/commands.h"
@@ -17,9 +18,10 @@ namespace emberkeep {
 
 CommandTable all_commands() {
   const CommandTable modules[] = {
-      app_update_commands(), core_commands(),     diagnostics_commands(), fixes_commands(),
-      mods_commands(),       network_commands(),  online_commands(),      plugins_commands(),
-      server_commands(),     settings_commands(), storage_commands(),     pending_commands(),
+      app_update_commands(), core_commands(),    diagnostics_commands(), fixes_commands(),
+      mods_commands(),       network_commands(), online_commands(),      plugins_commands(),
+      scheduler_commands(),  server_commands(),  settings_commands(),    storage_commands(),
+      pending_commands(),
   };
   CommandTable joined;
   for (const CommandTable& table : modules) joined.insert(joined.end(), table.begin(), table.end());

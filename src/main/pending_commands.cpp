@@ -1,8 +1,6 @@
 #include "main/pending_commands.h"
 
 #include <cstdint>
-#include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,8 +11,6 @@ namespace emberkeep {
 namespace {
 
 using Text = std::string;
-/// Any object, until the scheduler brings its request and filter records.
-using ScheduleRecord = std::map<std::string, Json>;
 
 /// The handler of a command with arguments of these kinds.
 template <typename... Kinds>
@@ -38,18 +34,7 @@ CommandTable pending_commands() {
       main_command("import_world", pending<Text, Text>, "serverId", "sourcePath"),
 
       // Scheduler and tray
-      main_command("list_schedules", pending<std::optional<ScheduleRecord>>, "filter"),
-      main_command("create_schedule", pending<ScheduleRecord>, "request"),
-      main_command("update_schedule", pending<Text, ScheduleRecord>, "scheduleId", "request"),
-      main_command("delete_schedule", pending<Text>, "scheduleId"),
-      main_command("set_schedule_enabled", pending<Text, bool>, "scheduleId", "enabled"),
       task_command("run_schedule_now", pending<Text>, "scheduleId"),
-      main_command("list_schedule_history", pending<std::optional<ScheduleRecord>>, "filter"),
-      main_command("active_schedule_count", pending<>),
-      main_command("get_scheduler_summary", pending<>),
-      main_command("disable_all_schedules", pending<>),
-      main_command("check_schedule_conflicts", pending<ScheduleRecord, std::optional<Text>>, "request",
-                   "excludeScheduleId"),
       main_command("get_close_policy", pending<>),
       main_command("hide_main_window_to_tray", pending<>),
       main_command("exit_app_completely", pending<bool>, "confirmActiveSchedules"),

@@ -28,7 +28,7 @@ test("the first screen loads only what it needs and reports nothing", async ({ a
     new Set([
       ...firstScreenFiles,
       ...["/assets/appInfo.js", "/shell/app/version", "/assets/window.js", "/shell/window/hold-close"],
-      ...["/events", "/ipc/list_servers"],
+      ...["/events", "/ipc/list_servers", "/ipc/list_schedules"],
     ]),
   );
   expect(complaints).toEqual([]);

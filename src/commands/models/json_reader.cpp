@@ -22,14 +22,6 @@ std::string describe(const Json& value) {
   return is_array(value) ? "array" : value.type_name();
 }
 
-std::unexpected<Mismatch> mismatch(std::string message) {
-  return std::unexpected(Mismatch{.message = std::move(message)});
-}
-
-std::unexpected<Mismatch> invalid_type(const Json& value, const std::string& expected) {
-  return mismatch("invalid type: " + describe(value) + ", expected " + expected);
-}
-
 std::unexpected<Mismatch> invalid_integer(const Json& value, int64_t min, uint64_t max) {
   const std::string expected = "an integer from " + std::to_string(min) + " to " + std::to_string(max);
   if (!value.is_number_integer()) return invalid_type(value, expected);
@@ -82,6 +74,14 @@ Outcome read_record_by_position(Json::array_t& elements, const std::string& expe
 
 bool is_null(const Json& value) {
   return value.is_null();
+}
+
+std::unexpected<Mismatch> mismatch(std::string message) {
+  return std::unexpected(Mismatch{.message = std::move(message)});
+}
+
+std::unexpected<Mismatch> invalid_type(const Json& value, const std::string& expected) {
+  return mismatch("invalid type: " + describe(value) + ", expected " + expected);
 }
 
 std::expected<uint64_t, Mismatch> read_unsigned(const Json& value, uint64_t max) {

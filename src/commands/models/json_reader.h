@@ -40,6 +40,9 @@ struct Field {
 };
 
 [[nodiscard]] bool is_null(const Json& value);
+/// "invalid type: string, expected <expected>", naming the kind of `value`.
+[[nodiscard]] std::unexpected<Mismatch> invalid_type(const Json& value, const std::string& expected);
+[[nodiscard]] std::unexpected<Mismatch> mismatch(std::string message);
 [[nodiscard]] std::expected<uint64_t, Mismatch> read_unsigned(const Json& value, uint64_t max);
 [[nodiscard]] std::expected<int64_t, Mismatch> read_signed(const Json& value, int64_t min, int64_t max);
 [[nodiscard]] Outcome read_elements(Json& value, const Reader& read_element);
@@ -127,7 +130,8 @@ Outcome read_into(Json& value, T& target) {
 template <typename T>
 [[nodiscard]] Result<T> read_json(Json&& value) {
   T target{};
-  if (auto outcome = json_reading::read_into(value, target); !outcome) return fail(outcome.error().message);
+  using json_reading::read_into;  // beside the overloads declared with a record of its own
+  if (auto outcome = read_into(value, target); !outcome) return fail(outcome.error().message);
   return Result<T>(std::in_place, std::move(target));
 }
 
@@ -135,8 +139,10 @@ template <typename T>
 template <typename T>
 [[nodiscard]] Result<T> read_json_text(std::string_view text) {
   T target{};
-  EK_TRY(
-      json_reading::read_document(text, [&](Json& value) { return json_reading::read_into(value, target); }));
+  EK_TRY(json_reading::read_document(text, [&](Json& value) {
+    using json_reading::read_into;
+    return read_into(value, target);
+  }));
   return Result<T>(std::in_place, std::move(target));
 }
 

@@ -14,6 +14,15 @@
 
 namespace emberkeep {
 
+/// A record member whose key is left out, instead of written as null, while it has no value.
+template <typename T>
+struct Omissible : std::optional<T> {
+  using std::optional<T>::optional;
+  Omissible() = default;
+  Omissible(std::optional<T> value) : std::optional<T>(std::move(value)) {}  // NOLINT: implicit on purpose
+  using std::optional<T>::operator=;
+};
+
 /// Writes flags, numbers, texts, optionals, lists, maps, records and `Json` values as JSON text.
 /// It cannot fail: bytes that are not UTF-8 become U+FFFD and a number that is not finite becomes null.
 class JsonWriter {
@@ -34,6 +43,11 @@ class JsonWriter {
   void write(std::string_view value);
   void write(std::nullopt_t) { text_ += "null"; }
   void write(const std::same_as<Json> auto& value) { write_any(value); }
+
+  /// A value of a type of its own, through the `write_json(JsonWriter&, const T&)` declared beside the type.
+  template <typename T>
+  requires requires(JsonWriter& writer, const T& value) { write_json(writer, value); }
+  void write(const T& value) { write_json(*this, value); }
 
   template <typename T>
   void write(const std::optional<T>& value) {
@@ -73,6 +87,10 @@ class JsonWriter {
     write_element(key);
     text_ += style_ == Style::Pretty ? ": " : ":";
     write(value);
+  }
+  template <typename T>
+  void write_member(std::string_view key, const Omissible<T>& value) {
+    if (value) write_member(key, *value);
   }
   void write_any(const Json& value);
   void open(char bracket);

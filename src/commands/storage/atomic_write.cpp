@@ -14,10 +14,32 @@ Path previous_copy_of(Path target) {
   return target += ".previous";
 }
 
-Result<> move_into_place(std::string_view bytes, const Path& temporary, const Path& target) {
-  EK_TRY(write_file_like(temporary, bytes, target));
-  EK_TRY(sync_to_disk(temporary));
-  return rename_path(temporary, target);
+using Step = AtomicWriteFailure::Step;
+
+std::expected<void, AtomicWriteFailure> at_step(Step step, Result<> outcome) {
+  if (!outcome) return std::unexpected(AtomicWriteFailure{step, std::move(outcome).error()});
+  return {};
+}
+
+std::expected<void, AtomicWriteFailure> move_into_place(std::string_view bytes, const Path& temporary,
+                                                        const Path& target) {
+  EK_TRY(at_step(Step::Create, write_file_like(temporary, "", target)));
+  EK_TRY(at_step(Step::Write, write_file_like(temporary, bytes, target)));
+  EK_TRY(at_step(Step::Write, sync_to_disk(temporary)));
+  return at_step(Step::Replace, rename_path(temporary, target));
+}
+
+std::expected<void, AtomicWriteFailure> write_through(const Path& target, std::string_view bytes,
+                                                      const Path& temporary) {
+  const std::scoped_lock lock(write_mutex);
+  if (auto moved = move_into_place(bytes, temporary, target); !moved) {
+    std::ignore = remove_file(temporary);
+    return moved;
+  }
+  // The new content is in place, so nothing that follows can make the write a failure.
+  std::ignore = sync_to_disk(target.parent_path() / ".");
+  if (target.extension() == ".json") std::ignore = remove_file(previous_copy_of(target));
+  return {};
 }
 
 }  // namespace
@@ -27,14 +49,7 @@ Result<> write_file_atomic(const Path& target, std::string_view bytes) {
 }
 
 Result<> write_file_atomic(const Path& target, std::string_view bytes, const Path& temporary) {
-  const std::scoped_lock lock(write_mutex);
-  if (Result<> moved = move_into_place(bytes, temporary, target); !moved) {
-    std::ignore = remove_file(temporary);
-    return moved;
-  }
-  // The new content is in place, so nothing that follows can make the write a failure.
-  std::ignore = sync_to_disk(target.parent_path() / ".");
-  if (target.extension() == ".json") std::ignore = remove_file(previous_copy_of(target));
+  if (auto written = write_through(target, bytes, temporary); !written) return fail(written.error().cause);
   return {};
 }
 
@@ -46,9 +61,9 @@ Result<> write_jar_atomic(const Path& target, std::string_view bytes) {
   // The temporary's name is the target's own, so only writes of the same jar could meet, and a server's jars
   // are changed only under its change mark: no need to make writes of other files wait.
   const Path temporary = partial_file_beside(target);
-  if (Result<> moved = move_into_place(bytes, temporary, target); !moved) {
+  if (auto moved = move_into_place(bytes, temporary, target); !moved) {
     std::ignore = remove_file(temporary);
-    return moved;
+    return fail(std::move(moved).error().cause);
   }
   std::ignore = sync_to_disk(target.parent_path() / ".");
   return {};
@@ -67,6 +82,11 @@ Result<> copy_jar_atomic(const Path& source, const Path& target) {
   }
   std::ignore = sync_to_disk(target.parent_path() / ".");
   return {};
+}
+
+std::expected<void, AtomicWriteFailure> write_file_atomic_by_steps(const Path& target,
+                                                                   std::string_view bytes) {
+  return write_through(target, bytes, target.string() + ".tmp");
 }
 
 Result<std::optional<std::string>> read_or_restore_text(const Path& target) {

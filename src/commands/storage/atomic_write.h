@@ -1,5 +1,6 @@
 #pragma once
 
+#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,24 @@ namespace emberkeep {
 /// Copies `source` over `target` by way of `partial_file_beside(target)`, with the same guarantees as
 /// `write_jar_atomic`.
 [[nodiscard]] Result<> copy_jar_atomic(const Path& source, const Path& target);
+
+/// Why an atomic write failed: the step, and the operating system's text.
+struct AtomicWriteFailure {
+  enum class Step {
+    /// Creating or emptying the temporary file.
+    Create,
+    /// Writing the temporary file or waiting until it is on the disk.
+    Write,
+    /// Moving it over the target.
+    Replace,
+  };
+  Step step;
+  std::string cause;
+};
+
+/// `write_file_atomic` by way of "<target>.tmp", telling which step failed.
+[[nodiscard]] std::expected<void, AtomicWriteFailure> write_file_atomic_by_steps(const Path& target,
+                                                                                 std::string_view bytes);
 
 /// `write_file_atomic` of `value` in the pretty JSON form. A stale "<target>.previous" is deleted afterwards.
 [[nodiscard]] Result<> write_json_atomic(const Path& target, const auto& value) {

@@ -65,6 +65,7 @@ export function AppRoot() {
           <DashboardPage
             servers={servers}
             runningCount={servers.filter(({ status }) => status === "running").length}
+            schedulerRefreshToken={schedulerRefreshCount}
             onNavigate={navigate}
             onSelectServer={openServer}
             onOpenAutomation={openAutomation}

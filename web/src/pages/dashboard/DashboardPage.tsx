@@ -1,6 +1,8 @@
 import { Activity, Archive, CalendarClock, Plus, Server } from "lucide-react";
 import type { ServerInstance } from "../../api/records";
 import type { PageKey, ServerTab } from "../../app/navigation";
+import { formatScheduleTime } from "../../automation/scheduleTime";
+import { actionLabels } from "../../automation/vocabulary";
 import { Button } from "../../components/Button";
 import { EmptyState } from "../../components/EmptyState";
 import { MessageBar } from "../../components/MessageBar";
@@ -9,6 +11,7 @@ import { Panel } from "../../components/Panel";
 import { filterAndSortServers } from "../../lib/serverList";
 import { RecentServerRow } from "./RecentServerRow";
 import { SummaryCard } from "./SummaryCard";
+import { type NextScheduleState, useNextSchedule } from "./useNextSchedule";
 import { useQuickAction } from "./useQuickAction";
 
 const RECENT_SERVER_COUNT = 3;
@@ -16,6 +19,8 @@ const RECENT_SERVER_COUNT = 3;
 interface DashboardPageProps {
   servers: ServerInstance[];
   runningCount: number;
+  /** Changes on every scheduler event. */
+  schedulerRefreshToken?: number;
   onNavigate: (page: PageKey) => void;
   onSelectServer: (serverId: string, tab: ServerTab) => void;
   onOpenAutomation: (serverId: string) => void;
@@ -26,12 +31,14 @@ interface DashboardPageProps {
 export function DashboardPage({
   servers,
   runningCount,
+  schedulerRefreshToken = 0,
   onNavigate,
   onSelectServer,
   onOpenAutomation,
   onServersChanged,
 }: DashboardPageProps) {
   const { busyServerId, result, run, clearResult } = useQuickAction(onServersChanged);
+  const nextSchedule = useNextSchedule(schedulerRefreshToken);
   const retry = result?.retry;
   const recentServers = filterAndSortServers(servers, "", "all").slice(0, RECENT_SERVER_COUNT);
   const createButton = (label: string) => (
@@ -72,8 +79,8 @@ export function DashboardPage({
         <SummaryCard icon={Activity} label="실행 중">
           {runningCount}
         </SummaryCard>
-        <SummaryCard icon={CalendarClock} label="다음 예약">
-          {comingSoon}
+        <SummaryCard icon={CalendarClock} label="다음 예약" detail={nextScheduleDetail(nextSchedule)}>
+          {nextScheduleValue(nextSchedule)}
         </SummaryCard>
         <SummaryCard icon={Archive} label="최근 백업">
           {comingSoon}
@@ -104,4 +111,16 @@ export function DashboardPage({
       </Panel>
     </>
   );
+}
+
+function nextScheduleValue({ loading, error, schedule }: NextScheduleState): string {
+  if (loading) return "확인 중";
+  if (error) return "확인 불가";
+  return schedule ? actionLabels[schedule.action] : "없음";
+}
+
+function nextScheduleDetail({ loading, error, schedule }: NextScheduleState): string | undefined {
+  if (loading) return undefined;
+  if (error) return "예약 정보를 확인하지 못했습니다.";
+  return schedule ? formatScheduleTime(schedule.nextRunAt) : "활성 예약이 없습니다.";
 }

@@ -4,10 +4,13 @@ import type { ReactNode } from "react";
 export function SummaryCard({
   icon: Icon,
   label,
+  detail,
   children,
 }: {
   icon: LucideIcon;
   label: string;
+  /** A line below the value. */
+  detail?: ReactNode;
   children: ReactNode;
 }) {
   return (
@@ -17,6 +20,7 @@ export function SummaryCard({
         <Icon size={18} className="text-primary" />
       </p>
       <p className="mt-3 text-3xl font-bold">{children}</p>
+      {detail && <p className="mt-1 text-sm text-text-muted">{detail}</p>}
     </div>
   );
 }
