@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "commands/scheduler/schedule_engine.h"
 #include "commands/server/stop_server.h"
 #include "main/all_commands.h"
 #include "main/application_context.h"
@@ -10,9 +11,9 @@
 namespace emberkeep {
 namespace {
 
-/// The scheduler engine and then the tray will be started here.
-Result<> setup_app(const AppHandle&) {
-  return {};
+/// The scheduler engine (and, later, its tray). An error stops the start.
+Result<> setup_app(const AppHandle& app) {
+  return start_schedule_engine(app);
 }
 
 /// Until there are schedules that keep the application in the tray, nothing native holds the window back.

@@ -9,6 +9,7 @@
 namespace emberkeep::test {
 
 std::function<bool(std::string_view call)> before_disk_call;
+std::function<bool(std::string_view to)> before_rename;
 
 namespace {
 
@@ -36,6 +37,10 @@ int __wrap_fsync(int file) {
   return may_call("fsync") ? __real_fsync(file) : -1;
 }
 int __wrap_rename(const char* from, const char* to) {
+  if (emberkeep::test::before_rename && !emberkeep::test::before_rename(to)) {
+    errno = EIO;
+    return -1;
+  }
   return may_call("rename") ? __real_rename(from, to) : -1;
 }
 int __wrap_unlink(const char* path) {

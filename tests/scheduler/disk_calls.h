@@ -10,4 +10,7 @@ namespace emberkeep::test {
 /// written.
 extern std::function<bool(std::string_view call)> before_disk_call;
 
+/// Runs before each rename while it is set, with the path renamed to; false makes it fail with EIO.
+extern std::function<bool(std::string_view to)> before_rename;
+
 }  // namespace emberkeep::test
