@@ -44,7 +44,7 @@ class EngineTest : public testing::Test {
 
   // NOLINTBEGIN(readability-redundant-access-specifiers)
  public:
-  /// An enabled one-off schedule due at `next`, with the default announcements and the proceed policy.
+  /// An enabled one-off schedule due at `next`, without announcements, with the proceed policy.
   [[nodiscard]] static ScheduleEntry entry(std::string id, ScheduleAction action, std::optional<Instant> next,
                                            std::string server_id = "alpha") {
     const Instant planned = next.value_or(must(parse_rfc3339("2024-01-01T00:00:00Z")));
@@ -56,6 +56,7 @@ class EngineTest : public testing::Test {
             .next_run_at_utc = next,
             .created_at_utc = must(parse_rfc3339("2024-01-01T00:00:00Z")),
             .updated_at_utc = must(parse_rfc3339("2024-01-01T00:00:00Z")),
+            .announcements = {.enabled = false},
             .revision = 1};
   }
 
