@@ -14,15 +14,24 @@ namespace {
 
 using testing::HasSubstr;
 
-TEST(Process, WithoutADisplayEachInstanceRunsHeadlessOnItsOwnPortWithItsOwnSecret) {
+/// The built executable on another data root, which a test makes below the sandbox's own.
+Launch launch_on_root(const Path& root, std::vector<std::string> arguments) {
+  must(create_folders(root));
+  Launch launch = emberkeep_launch(std::move(arguments));
+  launch.environment["EMBERKEEP_DATA_ROOT"] = root.string();
+  return launch;
+}
+
+TEST(Process, WithoutADisplayInstancesOnTwoDataRootsRunEachOnItsOwnPortWithItsOwnSecret) {
   const Sandbox sandbox;
   const WatchedProcess first(sandbox, emberkeep_launch({}));
   const BridgeAddress first_address = parse_address_line(first.output_line(0));
-  const WatchedProcess second(sandbox, emberkeep_launch({"--unknown"}));
+  const WatchedProcess second(sandbox, launch_on_root(sandbox.path("other root"), {"--unknown"}));
   const BridgeAddress second_address = parse_address_line(second.output_line(0));
 
   EXPECT_NE(first_address.port, second_address.port);
   EXPECT_EQ(BridgeClient(first_address).call_facility("app/version"), R"("2.1.6")");
+  EXPECT_EQ(BridgeClient(second_address).call("running_server_count"), "0");
   EXPECT_EQ(error_of(BridgeClient({second_address.port, first_address.token}).call("list_servers")),
             "HTTP 401");
 
@@ -30,26 +39,29 @@ TEST(Process, WithoutADisplayEachInstanceRunsHeadlessOnItsOwnPortWithItsOwnSecre
   EXPECT_EQ(first.exit_code(), 0);
   EXPECT_EQ(first.standard_output(), first.output_line(0) + "\n");
   EXPECT_THAT(first.standard_error(), testing::Not(HasSubstr(first_address.token)));
+  EXPECT_TRUE(second.is_running());
 }
 
-TEST(Process, TwoInstancesOnOneDataRootLoseNoneOfEachOthersChanges) {
-  constexpr int k_servers_each = 25;
+TEST(Process, ASecondInstanceOnOneDataRootIsRefusedAndChangesNothing) {
   const Sandbox sandbox;
-  for (int index = 0; index < 2 * k_servers_each; ++index) sandbox.add_server("s" + std::to_string(index));
-  const auto delete_servers = [](HeadlessApp& app, int first) {
-    for (int index = first; index < first + k_servers_each; ++index) {
-      const auto answer =
-          app.client.call("delete_server", R"({"serverId":"s)" + std::to_string(index) + "\"}");
-      EXPECT_TRUE(answer) << answer.error();
-    }
-  };
-
+  const ServerInstance server = add_fake_server(sandbox);
   HeadlessApp first(sandbox);
-  HeadlessApp second(sandbox);
-  std::thread beside(delete_servers, std::ref(first), 0);
-  delete_servers(second, k_servers_each);
-  beside.join();
-  EXPECT_EQ(sandbox.read("servers/servers.json"), "[]");
+  must(first.client.call("start_server", R"({"serverId":"alpha"})"));
+  ASSERT_TRUE(wait_for_console(server));
+  const std::string registry = sandbox.read("servers/servers.json");
+  const auto entries_before = must(list_folder(sandbox.root()));
+
+  const WatchedProcess second(sandbox, emberkeep_launch({"--headless", "--port", "0"}));
+  EXPECT_EQ(second.exit_code(), 101);
+  EXPECT_THAT(
+      second.standard_error(),
+      HasSubstr("Emberkeep 실행에 실패했습니다.: 같은 데이터 폴더를 쓰는 Emberkeep이 이미 실행 중입니다."));
+  EXPECT_EQ(second.standard_output(), "");
+
+  EXPECT_EQ(sandbox.read("servers/servers.json"), registry);
+  EXPECT_THAT(must(list_folder(sandbox.root())), testing::UnorderedElementsAreArray(entries_before));
+  EXPECT_EQ(first.client.call("running_server_count"), "1");
+  EXPECT_TRUE(is_fake_server_alive(server));
 }
 
 TEST(Process, SurvivesAStrangersLongestRequestUnderASmallStackLimit) {
@@ -75,7 +87,7 @@ TEST(Process, AStartUpFailureNamesItsCauseAndExitsWith101) {
       {{"--port"}, "--port"},
   };
   for (const auto& [arguments, cause] : cases) {
-    const WatchedProcess process(sandbox, emberkeep_launch(arguments));
+    const WatchedProcess process(sandbox, launch_on_root(sandbox.path("other root"), arguments));
     EXPECT_EQ(process.exit_code(), 101);
     EXPECT_THAT(process.standard_error(), HasSubstr("Emberkeep 실행에 실패했습니다.: "));
     EXPECT_THAT(process.standard_error(), HasSubstr(cause));
