@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <httplib.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <functional>
 #include <thread>
@@ -62,6 +65,56 @@ TEST(Process, ASecondInstanceOnOneDataRootIsRefusedAndChangesNothing) {
   EXPECT_THAT(must(list_folder(sandbox.root())), testing::UnorderedElementsAreArray(entries_before));
   EXPECT_EQ(first.client.call("running_server_count"), "1");
   EXPECT_TRUE(is_fake_server_alive(server));
+}
+
+TEST(Process, TheServersOfAKilledRunAreKnownToTheNextRun) {
+  const Sandbox sandbox;
+  const ServerInstance server = add_fake_server(sandbox);
+  {
+    HeadlessApp killed(sandbox);
+    must(killed.client.call("start_server", R"({"serverId":"alpha"})"));
+    ASSERT_TRUE(wait_for_console(server));
+    EXPECT_TRUE(sandbox.exists("runs/alpha.json"));
+    killed.process.send_signal(SIGKILL);
+    EXPECT_EQ(killed.process.exit_code(), 128 + SIGKILL);
+  }
+  ASSERT_TRUE(is_fake_server_alive(server));
+  const std::string server_pid = sandbox.read(Path(server.path) / "fake-server.pid");
+
+  // Records of runs that are over: a process that has ended, and a living one that began at another time.
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const std::pair<std::string, pid_t> stale[] = {{"ended", ended}, {"other", ::getpid()}};
+  for (const auto& [id, pid] : stale) {
+    sandbox.add_server(id);
+    sandbox.write("runs/" + id + ".json", R"({"processId": )" + std::to_string(pid) +
+                                              R"(, "processGroupId": )" + std::to_string(::getpgid(pid)) +
+                                              R"(, "startTime": 1})");
+  }
+
+  HeadlessApp next(sandbox);
+  EXPECT_EQ(next.client.call("running_server_count"), "1");
+  EXPECT_THAT(must(next.client.call("list_servers")), HasSubstr(R"("id":"alpha")"));
+  EXPECT_THAT(sandbox.read("servers/servers.json"), HasSubstr(R"("status": "running")"));
+  for (const auto& [id, pid] : stale) EXPECT_FALSE(sandbox.exists("runs/" + id + ".json")) << id;
+
+  EXPECT_THAT(must(next.client.call("start_server", R"({"serverId":"alpha"})")),
+              HasSubstr(R"("status":"running")"));
+  EXPECT_EQ(sandbox.read(Path(server.path) / "fake-server.pid"), server_pid)
+      << "no second server was started";
+  EXPECT_THAT(error_of(next.client.call("send_command", R"({"serverId":"alpha","commandLine":"list"})")),
+              HasSubstr("이전 Emberkeep 실행에서 시작된 서버라 콘솔 명령을 보낼 수 없습니다."));
+
+  EXPECT_THAT(must(next.client.call("stop_server", R"({"serverId":"alpha"})")),
+              HasSubstr(R"("status":"stopped")"));
+  EXPECT_FALSE(is_fake_server_alive(server));
+  EXPECT_THAT(sandbox.read(Path(server.path) / "logs/latest.log"),
+              HasSubstr("Saving worlds on a signal to end"));
+  EXPECT_EQ(received_input(server), "") << "the console of the killed run is gone";
+  EXPECT_THAT(sandbox.read("servers/servers.json"), testing::Not(HasSubstr(R"("status": "running")")));
+  EXPECT_FALSE(sandbox.exists("runs/alpha.json"));
+  EXPECT_EQ(next.client.call("running_server_count"), "0");
 }
 
 TEST(Process, SurvivesAStrangersLongestRequestUnderASmallStackLimit) {
