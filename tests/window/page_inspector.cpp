@@ -49,12 +49,14 @@ PageInspector::~PageInspector() {
   g_object_unref(session_);
 }
 
-// Until the new process has taken the page over, a new connection reaches a target that never answers.
+// Until the new process has taken the page over, a new connection may get no target, or one that never
+// answers.
 void PageInspector::reattach() {
-  constexpr int k_attempts = 30;
+  constexpr int k_attempts = 20;
   for (int attempt = 0; attempt < k_attempts; ++attempt) {
     detach();
-    attach();
+    connect(address_);
+    if (!pump_for([&] { return !target_.empty(); }, std::chrono::seconds(2))) continue;
     const int id = send_evaluation("0");
     if (pump_for([&] { return replies_.contains(id); }, std::chrono::seconds(1))) return;
   }

@@ -30,8 +30,8 @@ class PageInspector {
   /// Waits until `expression` is true.
   [[nodiscard]] bool wait_until(const std::string& expression);
 
-  /// Connects anew, as needed once the page's process has been replaced; waits for the page as the
-  /// constructor does.
+  /// Connects anew until the page answers, as needed once its process has been replaced; throws when it does
+  /// not come back within a minute.
   void reattach();
 
  private:
