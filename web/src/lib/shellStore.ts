@@ -65,10 +65,3 @@ export function setNoticeSink(sink: (text: string) => void): () => void {
 export function tellShell(text: string): void {
   noticeSink?.(text);
 }
-
-/** Forgets everything, for tests. */
-export function resetShellStore(): void {
-  operations = [];
-  keptValues.clear();
-  changed();
-}
