@@ -171,9 +171,21 @@ Result<> rename_path(const Path& from, const Path& to) {
 }
 
 Result<> copy_file_over(const Path& from, const Path& to) {
-  std::error_code error;
-  fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
-  return outcome_of(error);
+  const FileDescriptor source = open_path(from, O_RDONLY);
+  struct stat status {};
+  if (!source || ::fstat(source.get(), &status) != 0) return fail(last_os_error_text());
+  if (!S_ISREG(status.st_mode)) return fail(os_error_text(std::make_error_code(std::errc::invalid_argument)));
+  const FileDescriptor target = open_path(to, O_WRONLY | O_CREAT);
+  struct stat target_status {};
+  if (!target || ::fstat(target.get(), &target_status) != 0) return fail(last_os_error_text());
+  // Emptying the target first would lose the content of a file copied onto itself.
+  if (target_status.st_dev == status.st_dev && target_status.st_ino == status.st_ino) {
+    return fail(os_error_text(std::make_error_code(std::errc::file_exists)));
+  }
+  if (::ftruncate(target.get(), 0) != 0 || ::fchmod(target.get(), status.st_mode & 07777) != 0) {
+    return fail(last_os_error_text());
+  }
+  return read_chunks(source, [&](std::string_view chunk) { return target.write_all(chunk); });
 }
 
 Result<bool> copy_file_if_new(const Path& from, const Path& to) {
@@ -193,9 +205,28 @@ Result<> remove_file(const Path& path) {
 }
 
 Result<> remove_tree(const Path& path) {
-  std::error_code error;
-  fs::remove_all(path, error);
-  return outcome_of(error);
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) return outcome_of_call(errno == ENOENT);
+  if (!S_ISDIR(status.st_mode)) return remove_file(path);
+  EK_TRY_ASSIGN(const std::vector<Path> entries, list_folder(path));
+  for (const Path& entry : entries) EK_TRY(remove_tree(entry));
+  return outcome_of_call(::rmdir(path.c_str()) == 0 || errno == ENOENT);
+}
+
+bool path_or_link_exists(const Path& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0;
+}
+
+Result<bool> create_new_folder(const Path& folder) {
+  if (::mkdir(folder.c_str(), 0777) == 0) return true;
+  if (errno == EEXIST) return false;
+  return fail(last_os_error_text());
+}
+
+Result<> sync_file_system(const Path& path) {
+  const FileDescriptor file = open_path(path, O_RDONLY);
+  return outcome_of_call(file && ::syncfs(file.get()) == 0);
 }
 
 }  // namespace emberkeep
