@@ -17,7 +17,7 @@ bool may_call(std::string_view call) {
   return false;
 }
 
-/// Stands for a process that never ends.
+/// Stands in for a process that never ends.
 class IdleProcess : public ChildProcess {
  public:
   bool has_input() const override { return false; }
@@ -35,6 +35,15 @@ decltype(write) __real_write;
 decltype(rename) __real_rename;
 decltype(unlink) __real_unlink;
 decltype(rmdir) __real_rmdir;
+
+// The flush itself is the kernel's business and slow on a busy machine: the tests see only that it is asked
+// for, and when.
+int __wrap_syncfs(int) {
+  return emberkeep::test::may_call("syncfs") ? 0 : -1;
+}
+int __wrap_fsync(int) {
+  return emberkeep::test::may_call("fsync") ? 0 : -1;
+}
 
 ssize_t __wrap_write(int file, const void* bytes, size_t size) {
   return emberkeep::test::may_call("write") ? __real_write(file, bytes, size) : -1;
@@ -90,7 +99,7 @@ ServerInstance BackupTest::add_full_server(std::string_view properties) {
   write("mods/more/b.jar", "mod b");
   write("plugins/p.jar", "plugin p");
   write("world/level.dat", "overworld");
-  write("world/region/r.0.0.mca", std::string(3000, 'r'));
+  write("world/region/r.0.0.mca", std::string(300, 'r'));
   write("world/DIM-1/region/r.0.0.mca", "nether inside");
   write("world_nether/level.dat", "nether");
   write("world_the_end/level.dat", "end");

@@ -23,8 +23,8 @@ using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::StartsWith;
 
-/// Runs before each wrapped system call (write, rename, unlink, rmdir) of this process; false makes the call
-/// fail with EIO.
+/// Runs before each wrapped system call (write, rename, unlink, rmdir, fsync, syncfs) of this process; false
+/// makes the call fail with EIO.
 extern std::function<bool(std::string_view call)> before_system_call;
 
 /// Sets `before_system_call` for the scope.

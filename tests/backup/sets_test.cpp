@@ -158,8 +158,8 @@ TEST_F(Create, ListsEveryEntryByIdDescendingWithItsKindAndTime) {
   write("backups/pre-restore/full-pre-restore-1742016330000/restore-manifest.json", "[]");
   write("backups/custom/x", "custom");
   write("backups/stray.txt", "ignored");
-  const fs::file_time_type fixed = fs::file_time_type::clock::from_sys(
-      std::chrono::sys_seconds(std::chrono::sys_days(std::chrono::year(2025) / 3 / 15) + std::chrono::hours(5)));
+  const fs::file_time_type fixed = fs::file_time_type::clock::from_sys(std::chrono::sys_seconds(
+      std::chrono::sys_days(std::chrono::year(2025) / 3 / 15) + std::chrono::hours(5)));
   for (const char* entry : {"backups/jars/20250101-120000-server.jar", "backups/worlds/world-20251399-000000",
                             "backups/pre-restore/full-pre-restore-1742016330000", "backups/custom/x"}) {
     fs::last_write_time(server_path(entry), fixed);

@@ -24,7 +24,8 @@ bool is_import_backup(const Path& backup) {
 /// "<anything>-install-transaction", also with the "_2"... of a taken name.
 bool is_install_snapshot(const Path& backup) {
   if (backup.parent_path().filename() != "mods") return false;
-  std::string_view name = backup.filename().native();
+  const std::string file_name = backup.filename().string();
+  std::string_view name = file_name;
   if (const size_t mark = name.rfind('_'); mark != std::string_view::npos && mark + 1 < name.size() &&
                                            name.find_first_not_of("0123456789", mark + 1) == name.npos) {
     name = name.substr(0, mark);
