@@ -7,6 +7,7 @@
 #include "commands/fixes/commands.h"
 #include "commands/network/commands.h"
 #include "commands/online/commands.h"
+#include "commands/plugins/commands.h"
 #include "commands/server/commands.h"
 #include "commands/storage/commands.h"
 #include "main/pending_commands.h"
@@ -15,8 +16,9 @@ namespace emberkeep {
 
 CommandTable all_commands() {
   const CommandTable modules[] = {
-      app_update_commands(), backup_commands(), core_commands(),   diagnostics_commands(), fixes_commands(),
-      network_commands(),    online_commands(), server_commands(), storage_commands(),     pending_commands(),
+      app_update_commands(), backup_commands(),  core_commands(),    diagnostics_commands(),
+      fixes_commands(),      network_commands(), online_commands(),  plugins_commands(),
+      server_commands(),     storage_commands(), pending_commands(),
   };
   CommandTable joined;
   for (const CommandTable& table : modules) joined.insert(joined.end(), table.begin(), table.end());

@@ -4,6 +4,7 @@
 #include <thread>
 #include <tuple>
 
+#include "commands/models/server_change.h"
 #include "commands/server/console_log.h"
 #include "commands/server/java_requirement.h"
 #include "commands/server/script_command.h"
@@ -89,6 +90,8 @@ Result<ServerInstance> start_server(const AppHandle& app, const std::string& ser
   }
   if (const auto table = state.running_servers.lock(); table->contains(server_id)) {
     return emit_server_status(app, server_id, "running");
+  } else if (is_server_claimed(state, server_id)) {
+    return fail(k_server_busy);
   }
 
   EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));
