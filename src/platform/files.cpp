@@ -231,12 +231,6 @@ bool path_or_link_exists(const Path& path) {
   return ::lstat(path.c_str(), &status) == 0;
 }
 
-Result<bool> create_new_folder(const Path& folder) {
-  if (::mkdir(folder.c_str(), 0777) == 0) return true;
-  if (errno == EEXIST) return false;
-  return fail(last_os_error_text());
-}
-
 Result<> sync_file_system(const Path& path) {
   const FileDescriptor file = open_path(path, O_RDONLY);
   return outcome_of_call(file && ::syncfs(file.get()) == 0);

@@ -72,9 +72,6 @@ using ChunkReceiver = std::function<Result<>(std::string_view chunk)>;
 /// Flushes everything written to the file system that holds `path`.
 [[nodiscard]] Result<> sync_file_system(const Path& path);
 
-/// Creates the one folder, whose parent must exist; answers false, changing nothing, when the name is taken.
-[[nodiscard]] Result<bool> create_new_folder(const Path& folder);
-
 /// Creates the folder and its missing parents; an existing folder is no error.
 [[nodiscard]] Result<> create_folders(const Path& folder);
 

@@ -1,5 +1,5 @@
 #include "backup/backup_test.h"
-#include "commands/backup/server_change_claim.h"
+#include "commands/models/server_change.h"
 
 namespace emberkeep::test {
 namespace {
@@ -305,8 +305,8 @@ TEST_F(Restore, RefusesBeforeCopyingAnything) {
   EXPECT_EQ(restore("world-1"), "server.properties의 level-name 값이 안전하지 않습니다.");
   write("server.properties", "level-name=world\n");
   {
-    const ServerChangeClaim claim = must(ServerChangeClaim::take(app.state(), "alpha", "running"));
-    EXPECT_EQ(restore("world-1"), k_server_busy_refusal);
+    const ServerChangeClaim claim = must(claim_server_for_change(app.state(), "alpha", "running"));
+    EXPECT_EQ(restore("world-1"), k_server_busy);
   }
   mark_running();
   EXPECT_EQ(restore("world-1"), "서버 실행 중에는 백업을 생성하거나 복원할 수 없습니다.");

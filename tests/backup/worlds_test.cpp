@@ -1,8 +1,8 @@
 #include "backup/backup_test.h"
 #include "commands/backup/commands.h"
-#include "commands/backup/server_change_claim.h"
 #include "commands/backup/world_import.h"
 #include "commands/backup/world_list.h"
+#include "commands/models/server_change.h"
 #include "commands/storage/file_helpers.h"
 #include "commands/storage/registry.h"
 
@@ -140,8 +140,8 @@ TEST_F(Worlds, OnlyAStoppedOrCrashedServerImports) {
   EXPECT_EQ(error_of(import(sandbox.path("plain"))), refusal);
   app.state().running_servers.lock()->clear();
   {
-    const ServerChangeClaim claim = must(ServerChangeClaim::take(app.state(), "alpha", "running"));
-    EXPECT_EQ(error_of(import(sandbox.path("plain"))), k_server_busy_refusal);
+    const ServerChangeClaim claim = must(claim_server_for_change(app.state(), "alpha", "running"));
+    EXPECT_EQ(error_of(import(sandbox.path("plain"))), k_server_busy);
   }
   EXPECT_EQ(read("world/level.dat"), "overworld");
   EXPECT_EQ(error_of(import(sandbox.path("plain"))), "(no error)");

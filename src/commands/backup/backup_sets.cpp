@@ -5,7 +5,6 @@
 
 #include "commands/backup/backup_kinds.h"
 #include "commands/backup/created_at.h"
-#include "commands/backup/exclusive_folder.h"
 #include "commands/backup/level_name.h"
 #include "commands/storage/file_helpers.h"
 #include "commands/storage/registry.h"
@@ -81,7 +80,7 @@ Result<BackupInfo> create_backup(AppState& state, const std::string& server_id, 
   const Path server_folder = server.path;
 
   const Path kind_folder = server_folder / "backups" / backup_kind_folder(*backup_kind);
-  EK_TRY_ASSIGN(const Path backup, create_exclusive_folder(kind_folder, kind + "-" + file_timestamp()));
+  EK_TRY_ASSIGN(const Path backup, create_new_folder(kind_folder, kind + "-" + file_timestamp()));
   if (const Result<> copied = copy_by_kind(*backup_kind, server_folder, backup); !copied) {
     std::ignore = remove_tree(backup);
     return fail(copied.error());

@@ -4,11 +4,10 @@
 #include <array>
 
 #include "commands/backup/backup_sets.h"
-#include "commands/backup/exclusive_folder.h"
 #include "commands/backup/item_replacement.h"
 #include "commands/backup/restore_plan.h"
-#include "commands/backup/server_change_claim.h"
 #include "commands/models/json_reader.h"
+#include "commands/models/server_change.h"
 #include "commands/storage/atomic_write.h"
 #include "commands/storage/file_helpers.h"
 #include "commands/storage/names.h"
@@ -106,7 +105,7 @@ Result<> roll_back(const Path& server_folder, const Path& safety, const std::vec
 
 Result<> restore_backup(AppState& state, const std::string& server_id, const std::string& backup_id) {
   EK_TRY_ASSIGN(const ServerChangeClaim claim,
-                ServerChangeClaim::take(state, server_id, k_running_backup_refusal));
+                claim_server_for_change(state, server_id, k_running_backup_refusal));
   EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));
   const Path server_folder = server.path;
   EK_TRY(safe_file_name(backup_id, "백업"));
@@ -115,7 +114,7 @@ Result<> restore_backup(AppState& state, const std::string& server_id, const std
   EK_TRY_ASSIGN(const RestorePlan plan, plan_restore(server_folder, backup, kind));
 
   const Result<Path> safety =
-      create_exclusive_folder(server_folder / "backups" / "pre-restore", generate_id("full-pre-restore"));
+      create_new_folder(server_folder / "backups" / "pre-restore", generate_id("full-pre-restore"));
   if (!safety) return fail("복원 전 안전 백업 폴더를 만들지 못했습니다: " + safety.error());
   if (const Result<> filled = fill_safety_copy(server_folder, *safety, plan.items); !filled) {
     std::ignore = remove_tree(*safety);

@@ -1,9 +1,8 @@
 #include "commands/backup/world_import.h"
 
-#include "commands/backup/exclusive_folder.h"
 #include "commands/backup/item_replacement.h"
 #include "commands/backup/level_name.h"
-#include "commands/backup/server_change_claim.h"
+#include "commands/models/server_change.h"
 #include "commands/models/utf8.h"
 #include "commands/storage/file_helpers.h"
 #include "commands/storage/registry.h"
@@ -84,7 +83,7 @@ Result<std::optional<Path>> back_up_world(const Path& server_folder, const World
   }
   if (existing.empty()) return std::nullopt;
   EK_TRY_ASSIGN(const Path backup,
-                create_exclusive_folder(server_folder / "backups" / "worlds", "import-" + stamp));
+                create_new_folder(server_folder / "backups" / "worlds", "import-" + stamp));
   for (const Path& target : existing) {
     Result<> copied = create_folders(backup / target.filename());
     if (copied) copied = copy_dir_recursive(target, backup / target.filename());
@@ -164,7 +163,7 @@ Result<std::optional<WorldFolderCandidate>> select_world_folder(const AppHandle&
 Result<WorldImportResult> import_world(AppState& state, const std::string& server_id,
                                        const std::string& source_path) {
   EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));
-  EK_TRY_ASSIGN(const ServerChangeClaim claim, ServerChangeClaim::take(state, server_id, k_not_stopped));
+  EK_TRY_ASSIGN(const ServerChangeClaim claim, claim_server_for_change(state, server_id, k_not_stopped));
   if (server.status != "stopped" && server.status != "error") return fail(std::string(k_not_stopped));
   const Path server_folder = server.path;
 
