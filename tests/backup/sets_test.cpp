@@ -192,6 +192,11 @@ TEST_F(Create, AServerWithoutBackupsListsNothingAndAnUnreadableFolderFails) {
   write("backups/mods", "a file in place of a folder is skipped");
   write("backups/worlds/world-20250315-142530/level.dat", "");
   EXPECT_EQ(must(list_backups("alpha")).size(), 1);
+  fs::rename(server_path("backups"), server_path("backups-aside"));
+  write("backups", "a file in place of the folder");
+  EXPECT_EQ(error_of(list_backups("alpha")), "Not a directory (os error 20)");
+  fs::remove(server_path("backups"));
+  fs::rename(server_path("backups-aside"), server_path("backups"));
   if (geteuid() == 0) GTEST_SKIP() << "root reads every folder";
   ::chmod(server_path("backups/worlds").c_str(), 0);
   EXPECT_EQ(error_of(list_backups("alpha")), "Permission denied (os error 13)");

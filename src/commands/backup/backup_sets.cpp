@@ -103,7 +103,8 @@ Result<BackupInfo> create_backup_command(AppState& state, const std::string& ser
 Result<std::vector<BackupInfo>> list_backups(const std::string& server_id) {
   EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));
   const Path backups = Path(server.path) / "backups";
-  if (!is_folder(backups)) return std::vector<BackupInfo>();
+  // Anything else at that name, a file too, is a folder that cannot be read.
+  if (!path_or_link_exists(backups)) return std::vector<BackupInfo>();
 
   std::vector<BackupInfo> listed;
   EK_TRY_ASSIGN(const std::vector<Path> folders, list_folder(backups));

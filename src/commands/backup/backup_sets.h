@@ -25,7 +25,7 @@ inline constexpr std::string_view k_running_backup_refusal =
                                                        const std::string& kind);
 
 /// Every entry of every folder of the server's `backups` folder, by `id` in descending byte order; empty
-/// without a `backups` folder. Fails when one of the folders cannot be read.
+/// when there is nothing named `backups`. Fails when it or one of its folders cannot be read.
 [[nodiscard]] Result<std::vector<BackupInfo>> list_backups(const std::string& server_id);
 
 }  // namespace emberkeep

@@ -69,6 +69,7 @@ export function AppRoot() {
             onSelectServer={openServer}
             onOpenAutomation={openAutomation}
             onServersChanged={refreshServers}
+            schedulerRefreshToken={schedulerRefreshCount}
           />
         );
       case "servers":

@@ -4,10 +4,13 @@ import type { ReactNode } from "react";
 export function SummaryCard({
   icon: Icon,
   label,
+  detail,
   children,
 }: {
   icon: LucideIcon;
   label: string;
+  /** A line under the value. */
+  detail?: ReactNode;
   children: ReactNode;
 }) {
   return (
@@ -16,7 +19,8 @@ export function SummaryCard({
         {label}
         <Icon size={18} className="text-primary" />
       </p>
-      <p className="mt-3 text-3xl font-bold">{children}</p>
+      <p className="mt-3 truncate text-3xl font-bold">{children}</p>
+      {detail && <p className="mt-1 text-sm text-text-muted">{detail}</p>}
     </div>
   );
 }

@@ -7,6 +7,7 @@ import { SavedLogs } from "../logs/SavedLogs";
 import { useServerLogs } from "../logs/useServerLogs";
 import type { PageActivity } from "../usePageActivity";
 import type { ServerOperations } from "../useServerOperations";
+import { BackupsPanel } from "./BackupsPanel";
 import { OverviewTab } from "./OverviewTab";
 import { SettingsTab, type SettingsSubTab } from "./SettingsTab";
 
@@ -61,6 +62,8 @@ export function ServerTabContent(props: ServerTabContentProps) {
           onOpenTool={props.onOpenTool}
         />
       );
+    case "backups":
+      return <BackupsPanel server={server} />;
     default:
       return <ComingSoon description="이 탭의 기능을 준비하고 있습니다." />;
   }
