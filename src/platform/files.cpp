@@ -53,6 +53,25 @@ Result<std::string> read_to_end(const FileDescriptor& file) {
   return content;
 }
 
+/// Copies as much of `source` as the kernel copies by itself, which spares the copying through this process.
+/// A file that reports no size, such as those of /proc, and a file system that cannot copy this way are left
+/// to the caller.
+Result<> copy_in_kernel(const FileDescriptor& source, const FileDescriptor& target, off_t size) {
+  for (off_t copied = 0; copied < size;) {
+    const ssize_t count = ::copy_file_range(source.get(), nullptr, target.get(), nullptr,
+                                            static_cast<size_t>(size - copied), 0);
+    if (count > 0) {
+      copied += count;
+    } else if (count == 0 || (copied == 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL ||
+                                              errno == EOPNOTSUPP || errno == EPERM))) {
+      return {};
+    } else if (errno != EINTR) {
+      return fail(last_os_error_text());
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 bool path_exists(const Path& path) {
@@ -195,9 +214,13 @@ Result<> copy_file_over(const Path& from, const Path& to) {
   if (target_status.st_dev == status.st_dev && target_status.st_ino == status.st_ino) {
     return fail(os_error_text(std::make_error_code(std::errc::file_exists)));
   }
-  if (::ftruncate(target.get(), 0) != 0 || ::fchmod(target.get(), status.st_mode & 07777) != 0) {
+  // ext4 writes a file that was emptied this way out to the disk when it is closed, so a new one is not.
+  if ((target_status.st_size > 0 && ::ftruncate(target.get(), 0) != 0) ||
+      ::fchmod(target.get(), status.st_mode & 07777) != 0) {
     return fail(last_os_error_text());
   }
+  EK_TRY(copy_in_kernel(source, target, status.st_size));
+  // Goes on from where the kernel stopped, or copies all where it cannot.
   return read_chunks(source, [&](std::string_view chunk) { return target.write_all(chunk); });
 }
 

@@ -35,6 +35,7 @@ decltype(write) __real_write;
 decltype(rename) __real_rename;
 decltype(unlink) __real_unlink;
 decltype(rmdir) __real_rmdir;
+decltype(copy_file_range) __real_copy_file_range;
 
 // The flush itself is the kernel's business and slow on a busy machine: the tests see only that it is asked
 // for, and when.
@@ -56,6 +57,12 @@ int __wrap_unlink(const char* path) {
 }
 int __wrap_rmdir(const char* path) {
   return emberkeep::test::may_call("rmdir") ? __real_rmdir(path) : -1;
+}
+ssize_t __wrap_copy_file_range(int from, off64_t* from_offset, int to, off64_t* to_offset, size_t size,
+                               unsigned flags) {
+  return emberkeep::test::may_call("copy_file_range")
+             ? __real_copy_file_range(from, from_offset, to, to_offset, size, flags)
+             : -1;
 }
 }
 

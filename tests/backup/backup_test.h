@@ -23,7 +23,8 @@ using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::StartsWith;
 
-/// Runs before each wrapped system call (write, rename, unlink, rmdir, fsync, syncfs) of this process; false
+/// Runs before each wrapped system call (write, copy_file_range, rename, unlink, rmdir, fsync,
+/// syncfs) of this process; false
 /// makes the call fail with EIO.
 extern std::function<bool(std::string_view call)> before_system_call;
 
