@@ -1,4 +1,5 @@
 #include "backup/backup_test.h"
+#include "commands/backup/commands.h"
 #include "commands/models/server_change.h"
 
 namespace emberkeep::test {
@@ -322,7 +323,8 @@ TEST_F(Restore, LooksForTheIdInTheKindFoldersFirst) {
   add_full_server();
   for (const char* folder : {"aaa", "zzz", "full", "worlds"})
     write("backups/" + std::string(folder) + "/x/level.dat", folder);
-  EXPECT_EQ(restore("x"), "(no error)");
+  EXPECT_EQ(must(app.call(backup_commands(), "restore_backup", R"({"serverId":"alpha","backupId":"x"})")),
+            "null");
   EXPECT_EQ(read("world/level.dat"), "worlds");
   fs::remove_all(server_path("backups/worlds/x"));
   EXPECT_EQ(restore("x"), "(no error)");  // full: it has no world folder, so the world goes
