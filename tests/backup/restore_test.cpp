@@ -279,6 +279,7 @@ TEST_F(Restore, RefusesBeforeCopyingAnything) {
     write("backups/worlds/import-" + std::string(own).substr(0, 4) + "/" + own + "/x", "x");
   }
   write("backups/worlds/import-bad/\xff/level.dat", "w");
+  write("backups/worlds/import-slash/a\\b/level.dat", "w");
   write("backups-other/y/level.dat", "outside");
   fs::create_symlink("../../backups-other/y", server_path("backups/worlds/y"));
 
@@ -297,6 +298,7 @@ TEST_F(Restore, RefusesBeforeCopyingAnything) {
        "가져오기 백업에 월드가 아닌 .emberkeep-world-import-20250101-000000 폴더가 있어 복원하지 "
        "않았습니다."},
       {"import-bad", "백업 월드 이름을 읽을 수 없습니다."},
+      {"import-slash", "월드 폴더 이름이 안전하지 않습니다."},
   };
   const TreeContent before = tree_content(server_path());
   for (const auto& [id, refusal] : refusals) EXPECT_EQ(restore(id), refusal) << id;
