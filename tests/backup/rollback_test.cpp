@@ -24,6 +24,13 @@ TreeContent server_files(const BackupTest& test) {
   return tree;
 }
 
+/// The server folder without its backups, whose names differ from one set-up to the next.
+TreeContent restorable_files(const TreeContent& tree) {
+  TreeContent files = tree;
+  std::erase_if(files, [](const auto& entry) { return entry.first.starts_with("backups"); });
+  return files;
+}
+
 struct Scenario {
   std::string name;
   /// Makes the backup to restore on the full sample server, changes the server and gives the backup's id.
@@ -106,7 +113,7 @@ class Rollback : public BackupTest {
     const TreeContent after = server_files(*this);
     if (answer == "(no error)") {
       // A fault in a call whose failure changes nothing, such as clearing away a leftover.
-      EXPECT_EQ(after, restored);
+      EXPECT_EQ(restorable_files(after), restorable_files(restored));
     } else if (answer.starts_with(k_not_rolled_back)) {
       const size_t at = answer.rfind("; 안전 백업: ");
       ASSERT_NE(at, std::string::npos);
