@@ -43,7 +43,8 @@ void generate_world(const Path& world) {
   must(write_file(world / "level.dat", "level"));
 }
 
-/// The two take turns, so that a busy machine slows both, and the disk is synced before each. "ratio" is our throughput over that of `cp -a`.
+/// The two take turns, so that a busy machine slows both, and the disk is synced before each. "ratio" is our
+/// throughput over that of `cp -a`.
 void world_backup(benchmark::State& state) {
   const Sandbox sandbox;
   RecordingApp app;
