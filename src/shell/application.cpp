@@ -29,13 +29,18 @@ std::string startup_script(const Bridge& bridge) {
 /// The part of the shell that application handles keep alive.
 class Application::Services : public ShellServices {
  public:
-  explicit Services(AppConfig config) : config_(std::move(config)) {}
+  Services(AppConfig config, Desktop* desktop) : config_(std::move(config)), desktop_(desktop) {}
 
   const AppConfig& config() const override { return config_; }
   void emit(std::string_view event, std::string_view payload_json) override {
     events->emit(event, payload_json);
   }
   void request_exit(int code) override { end({.code = code}); }
+  Result<std::optional<Path>> choose_folder(const std::string& title,
+                                            const std::optional<Path>& start) override {
+    if (desktop_ == nullptr) return std::nullopt;
+    return desktop_->choose_folder(title, start);
+  }
 
   /// Only the first request counts.
   void end(Ending requested) {
@@ -50,6 +55,7 @@ class Application::Services : public ShellServices {
 
  private:
   const AppConfig config_;
+  Desktop* const desktop_;
   std::once_flag ended_;
 };
 
@@ -63,7 +69,7 @@ Result<std::unique_ptr<Application>> Application::build(Registrations registrati
 Application::Application(Registrations registrations, Desktop* desktop)
     : registrations_(std::move(registrations)),
       desktop_(desktop),
-      services_(std::make_shared<Services>(registrations_.context.config)),
+      services_(std::make_shared<Services>(registrations_.context.config, desktop)),
       handle_(registrations_.state, services_),
       tasks_(k_max_long_commands),
       dispatcher_(registrations_.commands, std::bind_front(&TaskPool::spawn, &tasks_)) {}
