@@ -1,4 +1,8 @@
-import { useState } from "react";
+import { useEffect, useState } from "react";
+import { AppUpdateBanner } from "../appUpdate/AppUpdateBanner";
+import { AppUpdateDialog } from "../appUpdate/AppUpdateDialog";
+import { useAppUpdate } from "../appUpdate/useAppUpdate";
+import { applyBackground, BACKGROUND_CHANGE_EVENT } from "../background/background";
 import { AutomationPage } from "../pages/automation/AutomationPage";
 import { CoresPage } from "../pages/cores/CoresPage";
 import { CreateServerPage } from "../pages/create/CreateServerPage";
@@ -11,7 +15,6 @@ import { AppFrame } from "./AppFrame";
 import { DISCARD_QUESTION, type PageKey, type ServerTab } from "./navigation";
 import type { Toast } from "./schedulerNotices";
 import { useAppEvents } from "./useAppEvents";
-import { useAppVersion } from "./useAppVersion";
 import { useServerList } from "./useServerList";
 
 /** The root of the front end: chooses the page and owns whatever outlives a change of page. */
@@ -24,7 +27,14 @@ export function AppRoot() {
   const [automationServerId, setAutomationServerId] = useState<string>();
   const [hasUnsavedSettings, setHasUnsavedSettings] = useState(false);
   const { servers, refreshServers } = useServerList(setNotice);
-  const appVersion = useAppVersion();
+  const appUpdate = useAppUpdate();
+
+  useEffect(() => {
+    const apply = () => void applyBackground();
+    apply();
+    window.addEventListener(BACKGROUND_CHANGE_EVENT, apply);
+    return () => window.removeEventListener(BACKGROUND_CHANGE_EVENT, apply);
+  }, []);
 
   useAppEvents({
     servers,
@@ -99,7 +109,7 @@ export function AppRoot() {
           />
         );
       case "settings":
-        return <SettingsPage appVersion={appVersion} />;
+        return <SettingsPage appUpdate={appUpdate} />;
     }
   }
 
@@ -111,6 +121,8 @@ export function AppRoot() {
       onCloseNotice={() => setNotice(null)}
       toast={toast}
       onCloseToast={() => setToast(null)}
+      banner={<AppUpdateBanner update={appUpdate} />}
+      dialog={<AppUpdateDialog update={appUpdate} />}
     >
       {renderPage()}
     </AppFrame>
