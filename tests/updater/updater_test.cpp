@@ -14,6 +14,7 @@
 #include "fixtures/services/service_fixture.h"
 #include "fixtures/support/sandbox.h"
 #include "shell/updater/minisign.h"
+#include "shell/updater/updater_facility.h"
 
 namespace {
 
@@ -298,6 +299,47 @@ TEST_F(UpdaterTest, CloseAndTheNextStartDeleteDownloads) {
   sandbox.write("app/notes.txt", "kept");
   updater().remove_leftover_downloads();
   EXPECT_THAT(app_folder(), ElementsAre("emberkeep", "notes.txt"));
+}
+
+}  // namespace
+}  // namespace emberkeep::test
+
+namespace emberkeep::test {
+namespace {
+
+TEST_F(UpdaterTest, ThePageReachesTheUpdaterThroughItsFacility) {
+  Updater tested = updater();
+  std::vector<std::pair<std::string, Json>> events;
+  const EmitEvent emit = [&](std::string_view event, std::string_view payload) {
+    events.emplace_back(event, must(parse_json(payload)));
+  };
+  const auto call = [&](std::string_view operation, std::string_view arguments) {
+    Arguments parsed = must(Arguments::from_json(arguments));
+    return serve_updater(tested, operation, parsed, emit);
+  };
+
+  const Json release = must(parse_json(must(call("check", R"({"timeoutMs":5000})"))));
+  EXPECT_EQ(release["version"], "2.2.0");
+  EXPECT_EQ(release["date"], "2026-12-01T09:00:00Z");
+  EXPECT_EQ(release["body"], "## 새 기능\n- 더 빠른 시작");
+  const std::string id = release["id"].dump();
+
+  EXPECT_EQ(must(call("download", R"({"id":)" + id + "}")), "true");
+  ASSERT_GE(events.size(), 3u);
+  for (const auto& [name, payload] : events) {
+    EXPECT_EQ(name, "shell-update-progress");
+    EXPECT_EQ(payload["id"], release["id"]);
+  }
+  EXPECT_EQ(events.front().second["event"], "started");
+  EXPECT_EQ(events.back().second["event"], "finished");
+
+  EXPECT_EQ(must(call("install", R"({"id":)" + id + "}")), "true");
+  EXPECT_EQ(sandbox.read(executable), k_release_bytes);
+  EXPECT_THAT(error_of(call("install", "{}")), HasSubstr("id"));
+  EXPECT_THAT(error_of(call("replace", "{}")), HasSubstr("not found"));
+
+  serve(manifest_for("2.1.6", entry("c2ln")));
+  EXPECT_EQ(must(call("check", "{}")), "null");
 }
 
 }  // namespace
