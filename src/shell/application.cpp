@@ -103,6 +103,7 @@ Ending Application::run() {
   services_->loop.run();
   window_.reset();
   registrations_.teardown(handle_);
+  updater_.discard_downloads();
   bridge_->drain(k_drain_limit);
   return services_->ending;
 }

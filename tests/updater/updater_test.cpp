@@ -285,7 +285,7 @@ TEST_F(UpdaterTest, InstallReplacesTheExecutableInOneRenameAndAFailedRenameKeeps
   EXPECT_THAT(app_folder(), ElementsAre("emberkeep"));
 }
 
-TEST_F(UpdaterTest, CloseAndTheNextStartDeleteDownloads) {
+TEST_F(UpdaterTest, CloseTheEndOfTheRunAndTheNextStartDeleteDownloads) {
   Updater tested = updater();
   auto release = must(tested.check(5s)).value();
   const auto id = release["id"].get<std::uint64_t>();
@@ -294,6 +294,11 @@ TEST_F(UpdaterTest, CloseAndTheNextStartDeleteDownloads) {
   must(tested.close(id));
   EXPECT_THAT(app_folder(), ElementsAre("emberkeep"));
   EXPECT_THAT(error_of(tested.install(id)), HasSubstr("다시 확인"));
+
+  must(check_and_download(tested));
+  EXPECT_EQ(app_folder().size(), 2u);
+  tested.discard_downloads();
+  EXPECT_THAT(app_folder(), ElementsAre("emberkeep"));
 
   sandbox.write("app/.emberkeep-update-2.2.0", "half a download");
   sandbox.write("app/notes.txt", "kept");

@@ -43,6 +43,15 @@ void Updater::remove_leftover_downloads() const {
       (void)remove_file(entry);
 }
 
+void Updater::discard_downloads() {
+  const std::lock_guard lock(mutex_);
+  for (const auto& [id, release] : releases_) {
+    release->cancelled = true;
+    if (release->stage != Stage::Found) (void)remove_file(download_path(release->offer.version));
+  }
+  releases_.clear();
+}
+
 Path Updater::download_path(const std::string& version) const {
   return setup_.executable.parent_path() / (k_download_prefix + version);
 }

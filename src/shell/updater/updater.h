@@ -40,6 +40,9 @@ class Updater {
   /// Deletes the downloads that an earlier run left behind.
   void remove_leftover_downloads() const;
 
+  /// Deletes the files of this run's handles and cancels their downloads: the application is ending.
+  void discard_downloads();
+
   /// The newest release when it is greater than the running version: a handle with id, version,
   /// currentVersion, date, body and rawJson. Nothing when there is none.
   [[nodiscard]] Result<std::optional<Json>> check(std::chrono::milliseconds limit);

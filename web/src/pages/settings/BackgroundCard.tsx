@@ -44,16 +44,23 @@ function Slider({ label, shown, min, max, value, onChange }: SliderProps) {
 /** The window's background: a preset or an image of the user's, the veil, the blur and the panels. */
 export function BackgroundCard() {
   const [background, setBackground] = useState<BackgroundPreferences>(loadBackgroundPreferences);
+  // The record as last saved, also for a change that arrives after an image operation.
+  const latest = useRef(background);
   const [status, setStatus] = useState("배경 설정은 이 PC의 Emberkeep에만 저장됩니다.");
   const [busy, setBusy] = useState(false);
   const picker = useRef<HTMLInputElement>(null);
 
+  function save(record: BackgroundPreferences) {
+    latest.current = saveBackgroundPreferences(record);
+    setBackground(latest.current);
+  }
+
   function updateBackground(change: Partial<BackgroundPreferences>) {
-    setBackground((current) => saveBackgroundPreferences({ ...current, ...change }));
+    save({ ...latest.current, ...change });
   }
 
   function reset() {
-    setBackground(saveBackgroundPreferences({ ...DEFAULT_BACKGROUND }));
+    save({ ...DEFAULT_BACKGROUND });
     setStatus("배경 표시 설정을 기본값으로 되돌렸습니다.");
   }
 
