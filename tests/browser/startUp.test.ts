@@ -28,11 +28,14 @@ test("the first screen loads only what it needs and reports nothing", async ({ a
   await page.getByText("최근 사용한 서버가 없습니다.").waitFor();
   await saveScreenshot(page, "first-screen");
 
+  // The first update check follows 1.5 seconds after start, whenever that is on a loaded machine.
+  for (const path of ["/assets/updater.js", "/shell/updater/check"]) requested.delete(path);
   expect(requested).toEqual(
     new Set([
       ...firstScreenFiles,
       ...["/assets/appInfo.js", "/shell/app/version", "/assets/window.js", "/shell/window/hold-close"],
       ...["/events", "/ipc/list_servers", "/ipc/get_storage_status", "/ipc/list_schedules"],
+      "/ipc/get_app_update_environment",
     ]),
   );
   expect(refused).toEqual([]);
