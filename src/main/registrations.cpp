@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "commands/scheduler/schedule_engine.h"
+#include "commands/server/run_records.h"
 #include "commands/server/stop_server.h"
 #include "main/all_commands.h"
 #include "main/application_context.h"
@@ -11,8 +12,10 @@
 namespace emberkeep {
 namespace {
 
-/// The scheduler engine (and, later, its tray). An error stops the start.
+/// Takes over the servers an earlier run left behind, then starts the scheduler engine (and, later, its
+/// tray). An error stops the start.
 Result<> setup_app(const AppHandle& app) {
+  take_over_earlier_runs(app);
   return start_schedule_engine(app);
 }
 

@@ -42,6 +42,9 @@ TEST(SchedulerSmoke, ABackupScheduleRunsFromTheEngineThread) {
       std::chrono::seconds(20)));
   EXPECT_THAT(finished, HasSubstr(R"("scheduleId":"backup")"));
   EXPECT_THAT(finished, HasSubstr(R"("manual":false)"));
+  EXPECT_THAT(finished, HasSubstr(R"("status":"completed","message":"world 백업을 만들었습니다.")"));
+  EXPECT_THAT(sandbox.files_in(Path(server.path) / "backups" / "worlds"),
+              testing::ElementsAre(HasSubstr("level.dat")));
 
   app.process.send_signal(SIGTERM);
   EXPECT_TRUE(app.process.exit_code().has_value());

@@ -102,22 +102,42 @@ TEST_F(Engine, StopsGracefullyAndRestartsOnlyARunningServer) {
   EXPECT_TRUE(wait_for_console(server));
 }
 
+TEST_F(Engine, BacksUpAStoppedServerAsItIs) {
+  const ServerInstance server = add_fake_server(sandbox);
+  sandbox.write(Path(server.path) / "world" / "level.dat", "level");
+  ScheduleEntry backup = entry("backup", ScheduleAction::Backup, k_due);
+  backup.backup_kind = "world";
+  backup.backup_after_stop = true;
+  const ScheduleRunRecord record = run_one(backup);
+  EXPECT_EQ(record.status, ScheduleRunStatus::Completed);
+  EXPECT_EQ(record.message, "world 백업을 만들었습니다.");
+  EXPECT_THAT(sandbox.files_in(Path(server.path) / "backups" / "worlds"),
+              ElementsAre(HasSubstr("level.dat")));
+  EXPECT_FALSE(is_running());
+}
+
 TEST_F(Engine, ABackupOfARunningServerStopsAutosaveAroundTheCopy) {
   const ServerInstance server = start_fake();
+  sandbox.write(Path(server.path) / "world" / "level.dat", "level");
   ScheduleEntry backup = entry("backup", ScheduleAction::Backup, k_due);
   backup.backup_kind = "world";
   const ScheduleRunRecord record = run_one(backup);
   EXPECT_TRUE(wait_for([&] { return received_input(server) == "save-off\nsave-all flush\nsave-on\n"; }))
       << received_input(server);
   EXPECT_TRUE(wait_for_console(server, "Automatic saving is now enabled"));
-  EXPECT_EQ(record.message, "백업 예약 실행에 실패했습니다.");
-  EXPECT_THAT(record.error, testing::Optional(HasSubstr("백업 기능이 아직 준비되지 않아")));
+  EXPECT_EQ(record.status, ScheduleRunStatus::Completed);
+  EXPECT_EQ(record.message, "world 백업을 만들었습니다.");
+  EXPECT_THAT(sandbox.files_in(Path(server.path) / "backups" / "worlds"),
+              ElementsAre(HasSubstr("level.dat")));
+  EXPECT_TRUE(is_running());
 }
 
 TEST_F(Engine, WithoutTheSaveConfirmationNothingIsCopiedAndAutosaveComesBack) {
   const ServerInstance server = start_fake("alpha", "ignore=save-all");
+  sandbox.write(Path(server.path) / "world" / "level.dat", "level");
   const auto made = back_up_running_server(app.handle(), "alpha", "world", 1s);
   EXPECT_EQ(made.error(), k_no_save_confirmation);
+  EXPECT_FALSE(sandbox.exists(Path(server.path) / "backups" / "worlds"));
   EXPECT_TRUE(wait_for([&] { return received_input(server) == "save-off\nsave-all flush\nsave-on\n"; }))
       << received_input(server);
 }
@@ -130,12 +150,12 @@ TEST_F(Engine, AConfirmationBeforeTheFlushDoesNotCount) {
 
 TEST_F(Engine, AConfirmationInTheMovedAsidePartCounts) {
   const ServerInstance server = start_fake();
+  sandbox.write(Path(server.path) / "world" / "level.dat", "level");
   set_console_log_limit(400);
   // The flush's reply moves the log aside: the confirmation may lie on either side of the move.
   type("fake burst 20");
   ASSERT_TRUE(wait_for_console(server, "burst done"));
-  const auto made = back_up_running_server(app.handle(), "alpha", "world", 5s);
-  EXPECT_THAT(made.error(), HasSubstr("백업 기능이 아직 준비되지 않아"));
+  EXPECT_EQ(back_up_running_server(app.handle(), "alpha", "world", 5s), "world");
   set_console_log_limit(k_default_console_log_limit);
 }
 
@@ -150,13 +170,26 @@ TEST_F(Engine, AServerWithoutConsoleInputIsNotBackedUp) {
 }
 
 TEST_F(Engine, AStopWithABackupAfterIt) {
-  start_fake();
+  const ServerInstance server = start_fake();
+  sandbox.write(Path(server.path) / "world" / "level.dat", "level");
   ScheduleEntry stop = entry("stop", ScheduleAction::Stop, k_due);
   stop.backup_after_stop = true;
+  stop.backup_kind = "world";
   const ScheduleRunRecord record = run_one(stop);
   EXPECT_FALSE(is_running());
-  EXPECT_EQ(record.status, ScheduleRunStatus::Failed);
-  EXPECT_THAT(record.error, testing::Optional(HasSubstr("백업 기능이 아직 준비되지 않아")));
+  EXPECT_EQ(record.message, "서버를 안전하게 종료하고 백업했습니다.");
+  EXPECT_EQ(received_input(server), "save-all flush\nstop\n");
+  EXPECT_THAT(sandbox.files_in(Path(server.path) / "backups" / "worlds"),
+              ElementsAre(HasSubstr("level.dat")));
+
+  // A restart whose backup fails stays stopped.
+  start_fake();
+  ScheduleEntry restart = entry("restart", ScheduleAction::Restart, k_due);
+  restart.backup_after_stop = true;
+  restart.backup_kind = "mods";
+  const ScheduleRunRecord failed = run_one(restart);
+  EXPECT_EQ(failed.status, ScheduleRunStatus::Failed);
+  EXPECT_FALSE(is_running());
 }
 
 TEST_F(EngineSlow, AStopThatTimesOutLeavesTheServerRunning) {

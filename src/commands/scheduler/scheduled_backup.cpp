@@ -1,13 +1,13 @@
 #include "commands/scheduler/scheduled_backup.h"
 
+#include "commands/backup/backup_sets.h"
+
 namespace emberkeep {
 
-// Backups are not part of this build yet.
-Result<std::string> make_scheduled_backup([[maybe_unused]] AppState& state,
-                                          [[maybe_unused]] const std::string& server_id,
-                                          [[maybe_unused]] const std::string& kind,
-                                          [[maybe_unused]] bool allow_running) {
-  return fail("백업 기능이 아직 준비되지 않아 예약 백업을 만들 수 없습니다.");
+Result<std::string> make_scheduled_backup(AppState& state, const std::string& server_id,
+                                          const std::string& kind, bool allow_running) {
+  EK_TRY_ASSIGN(const BackupInfo backup, create_backup(state, server_id, kind, allow_running));
+  return backup.kind;
 }
 
 }  // namespace emberkeep
