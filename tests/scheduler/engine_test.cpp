@@ -244,6 +244,11 @@ TEST_F(Engine, AServerWhoseMarkIsHeldIsNotTouched) {
   EXPECT_EQ(record.message, "시작 예약 실행에 실패했습니다.");
   EXPECT_EQ(record.error, k_server_busy);
   EXPECT_FALSE(is_running());
+
+  poison(app.state().busy_server_ids);
+  app.state().busy_server_ids.lock()->clear();
+  EXPECT_EQ(run_one(entry("start", ScheduleAction::Start, k_due)).error, k_server_busy);
+  EXPECT_FALSE(is_running());
 }
 
 TEST_F(Engine, AFinishThatCannotBeStoredIsReportedOnceAndItsActionNotRepeated) {
@@ -279,6 +284,27 @@ TEST_F(Engine, AFinishThatCannotBeStoredIsReportedOnceAndItsActionNotRepeated) {
   EXPECT_EQ(history().size(), 1);
   EXPECT_THAT(notified(), ElementsAre(ScheduleRunStatus::Running, ScheduleRunStatus::Failed,
                                       ScheduleRunStatus::Completed));
+}
+
+TEST_F(Engine, ARunNowWhoseFinishCannotBeStoredIsStoredByTheEngineLater) {
+  add_fake_server(sandbox);
+  store_with({entry("start", ScheduleAction::Start, k_due)});
+  std::atomic<bool> failing = true;
+  before_rename = [&](std::string_view to) { return !to.ends_with("/schedules.json") || !failing; };
+  set_now(shifted(k_due, 30));
+  EXPECT_THAT(run_schedule_now(app.handle(), "start").error(),
+              testing::StartsWith("예약 파일을 교체하지 못했습니다"));
+  EXPECT_TRUE(is_running());
+  // Run now reports only to its caller.
+  EXPECT_THAT(app.payloads("schedule-engine-error"), IsEmpty());
+
+  failing = false;
+  pass(shifted(k_due, 31));
+  before_rename = nullptr;
+  ASSERT_EQ(history().size(), 1);
+  EXPECT_TRUE(history()[0].manual);
+  EXPECT_FALSE(stored_entry("start").enabled);
+  EXPECT_THAT(notified(), ElementsAre(ScheduleRunStatus::Running, ScheduleRunStatus::Completed));
 }
 
 TEST_F(Engine, AScheduleSwitchedOffWhileAnEarlierOneRunsIsNotRun) {

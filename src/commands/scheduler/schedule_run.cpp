@@ -40,7 +40,10 @@ Result<ScheduleRunRecord> run_schedule(const AppHandle& app, const ScheduleEntry
   }
 
   // The one change mark of the server: no other scheduled action, and no change of its files, meanwhile.
-  std::optional<ServerChangeClaim> mark = try_claim_server(state, entry.server_id);
+  // A poisoned set of marks counts as held.
+  const bool marks_usable = state.busy_server_ids.lock_unless_poisoned().has_value();
+  std::optional<ServerChangeClaim> mark;
+  if (marks_usable) mark = try_claim_server(state, entry.server_id);
   if (!mark) return finish(ScheduleRunStatus::Failed, word + " 예약 실행에 실패했습니다.", k_server_busy);
   auto ended = run_on_worker<std::string>([app, entry] { return execute_scheduled_action(app, entry); });
   mark.reset();
