@@ -4,8 +4,10 @@
 #include "commands/core/commands.h"
 #include "commands/diagnostics/commands.h"
 #include "commands/fixes/commands.h"
+#include "commands/mods/commands.h"
 #include "commands/network/commands.h"
 #include "commands/online/commands.h"
+#include "commands/plugins/commands.h"
 #include "commands/server/commands.h"
 #include "commands/storage/commands.h"
 #include "main/pending_commands.h"
@@ -14,8 +16,8 @@ namespace emberkeep {
 
 CommandTable all_commands() {
   const CommandTable modules[] = {
-      app_update_commands(), core_commands(),    diagnostics_commands(),
-      fixes_commands(),      network_commands(), online_commands(),
+      app_update_commands(), core_commands(),    diagnostics_commands(), fixes_commands(),
+      mods_commands(),       network_commands(), online_commands(),      plugins_commands(),
       server_commands(),     storage_commands(), pending_commands(),
   };
   CommandTable joined;

@@ -37,14 +37,6 @@ CommandTable pending_commands() {
       main_command("open_anti_xray_config", pending<Text>, "serverId"),
 
       // Mods, plugins and map plugins
-      main_command("list_installed_mods", pending<Text>, "serverId"),
-      task_command("install_mods", pending<Text>, "serverId"),
-      main_command("remove_mod", pending<Text, Text>, "serverId", "fileName"),
-      main_command("list_plugins", pending<Text>, "serverId"),
-      main_command("remove_plugin", pending<Text, Text>, "serverId", "fileName"),
-      main_command("add_plugin_file", pending<Text, Text, std::vector<uint8_t>>, "serverId", "fileName",
-                   "bytes"),
-      main_command("add_plugin_from_path", pending<Text, Text>, "serverId", "jarPath"),
       task_command("install_dynmap_plugin", pending<Text>, "serverId"),
       main_command("read_dynmap_status", pending<Text>, "serverId"),
       main_command("open_dynmap_map", pending<Text>, "serverId"),

@@ -12,11 +12,24 @@ void require_success(bool succeeded) {
   if (!succeeded) throw std::runtime_error("the crypto library could not compute a digest");
 }
 
+const EVP_MD* evp_type(DigestAlgorithm algorithm) {
+  switch (algorithm) {
+    case DigestAlgorithm::Sha256:
+      return EVP_sha256();
+    case DigestAlgorithm::Md5:
+      return EVP_md5();
+    case DigestAlgorithm::Sha1:
+      return EVP_sha1();
+    case DigestAlgorithm::Sha512:
+      return EVP_sha512();
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 Digest::Digest(DigestAlgorithm algorithm) : context_(EVP_MD_CTX_new(), EVP_MD_CTX_free) {
-  const EVP_MD* type = algorithm == DigestAlgorithm::Sha256 ? EVP_sha256() : EVP_md5();
-  require_success(context_ && EVP_DigestInit_ex(context_.get(), type, nullptr) == 1);
+  require_success(context_ && EVP_DigestInit_ex(context_.get(), evp_type(algorithm), nullptr) == 1);
 }
 
 void Digest::update(std::string_view bytes) {

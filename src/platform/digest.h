@@ -9,7 +9,7 @@ struct evp_md_ctx_st;
 
 namespace emberkeep {
 
-enum class DigestAlgorithm { Sha256, Md5 };
+enum class DigestAlgorithm { Sha256, Md5, Sha1, Sha512 };
 
 /// A digest computed over data that arrives in pieces. Throws `std::runtime_error` when the crypto library
 /// refuses the algorithm.

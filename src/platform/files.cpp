@@ -81,6 +81,13 @@ std::optional<uint64_t> file_size_bytes(const Path& path) {
   return error ? std::nullopt : std::optional(size);
 }
 
+Result<uint64_t> read_file_size(const Path& path) {
+  std::error_code error;
+  const uint64_t size = fs::file_size(path, error);
+  EK_TRY(outcome_of(error));
+  return size;
+}
+
 std::optional<std::chrono::system_clock::time_point> modified_time(const Path& path) {
   std::error_code error;
   const fs::file_time_type time = fs::last_write_time(path, error);
@@ -164,6 +171,12 @@ Result<> create_folders(const Path& folder) {
   std::error_code error;
   fs::create_directories(folder, error);
   return outcome_of(error);
+}
+
+Result<bool> create_folder_if_new(const Path& folder) {
+  if (::mkdir(folder.c_str(), 0777) == 0) return true;
+  if (errno == EEXIST) return false;
+  return fail(last_os_error_text());
 }
 
 Result<> rename_path(const Path& from, const Path& to) {

@@ -26,6 +26,8 @@ using Path = std::filesystem::path;
 
 /// None when the path cannot be examined.
 [[nodiscard]] std::optional<uint64_t> file_size_bytes(const Path& path);
+/// `file_size_bytes` with the reason why the size cannot be read.
+[[nodiscard]] Result<uint64_t> read_file_size(const Path& path);
 [[nodiscard]] std::optional<std::chrono::system_clock::time_point> modified_time(const Path& path);
 
 /// The absolute path of something that exists, with every link, "." and ".." resolved.
@@ -66,6 +68,9 @@ using ChunkReceiver = std::function<Result<>(std::string_view chunk)>;
 
 /// Creates the folder and its missing parents; an existing folder is no error.
 [[nodiscard]] Result<> create_folders(const Path& folder);
+
+/// Creates one folder whose parent exists; answers false, changing nothing, when something is there already.
+[[nodiscard]] Result<bool> create_folder_if_new(const Path& folder);
 
 /// Moves `from` to `to` in one step, replacing a file there.
 [[nodiscard]] Result<> rename_path(const Path& from, const Path& to);

@@ -1,43 +1,15 @@
 #include "commands/core/core_replacement.h"
 
-#include <set>
-
 #include "commands/core/core_install.h"
 #include "commands/core/jar_source.h"
 #include "commands/core/jar_swap.h"
 #include "commands/core/server_jar.h"
+#include "commands/models/server_change.h"
 #include "commands/storage/core_metadata_file.h"
 #include "commands/storage/registry.h"
 
 namespace emberkeep {
 namespace {
-
-/// Two replacements of one jar would share the temporary file, and one could install what the other is still
-/// writing. The second is refused instead of kept waiting, because a rollback runs on the main thread.
-class ReplacementClaim {
- public:
-  explicit ReplacementClaim(std::string server_id)
-      : server_id_(std::move(server_id)), is_held_(claimed_ids().lock()->insert(server_id_).second) {}
-  ReplacementClaim(const ReplacementClaim&) = delete;
-  ReplacementClaim& operator=(const ReplacementClaim&) = delete;
-  ~ReplacementClaim() {
-    if (is_held_) claimed_ids().lock()->erase(server_id_);
-  }
-
-  [[nodiscard]] Result<> ensure_held() const {
-    if (!is_held_) return fail("이 서버의 server.jar를 이미 교체하는 중입니다. 끝난 뒤 다시 시도하세요.");
-    return {};
-  }
-
- private:
-  static Guarded<std::set<std::string>>& claimed_ids() {
-    static auto& ids = *new Guarded<std::set<std::string>>;  // Never destroyed: a download may outlive main.
-    return ids;
-  }
-
-  std::string server_id_;
-  bool is_held_;
-};
 
 Result<> ensure_auto_managed_core(const std::string& core, const CoreMetadata& metadata) {
   if (metadata.managed_by_emberkeep && metadata.core == core && has_download_service(core)) return {};
@@ -46,15 +18,18 @@ Result<> ensure_auto_managed_core(const std::string& core, const CoreMetadata& m
 
 }  // namespace
 
+constexpr char k_running_refusal[] = "서버 실행 중에는 server.jar를 교체할 수 없습니다.";
+
 Result<> ensure_server_not_running(AppState& state, const std::string& server_id) {
   EK_TRY_ASSIGN(const auto running_servers, state.running_servers.lock_unless_poisoned());
-  if (running_servers->contains(server_id)) return fail("서버 실행 중에는 server.jar를 교체할 수 없습니다.");
+  if (running_servers->contains(server_id)) return fail(k_running_refusal);
   return {};
 }
 
 Result<> download_core_with_rollback(const AppHandle& app, const ServerInstance& server) {
-  const ReplacementClaim claim(server.id);
-  EK_TRY(claim.ensure_held());
+  // Two replacements of one jar would share the temporary file. The second is refused instead of kept
+  // waiting, because a rollback runs on the main thread.
+  EK_TRY_ASSIGN(const auto claim, claim_server_for_change(app.state(), server.id, k_running_refusal));
   EK_TRY_ASSIGN(const auto saved_jar, backup_server_jar(server));
 
   const auto installed = install_core_jar(app, server);
@@ -84,9 +59,7 @@ Result<> update_core(const AppHandle& app, const std::string& server_id) {
 Result<> rollback_core(AppState& state, const std::string& server_id) {
   EK_TRY(ensure_server_not_running(state, server_id));
   EK_TRY_ASSIGN(const auto server, find_server(server_id));
-  const ReplacementClaim claim(server.id);
-  EK_TRY(claim.ensure_held());
-
+  EK_TRY_ASSIGN(const auto claim, claim_server_for_change(state, server.id, k_running_refusal));
   const auto saved_jar = newest_valid_jar_backup(server);
   if (!saved_jar) return fail("백업된 server.jar가 없습니다.");
   return copy_over_server_jar(*saved_jar, server);

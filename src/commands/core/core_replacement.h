@@ -6,8 +6,8 @@
 #include "commands/models/server_instance.h"
 #include "platform/result.h"
 
-// Replacing the jar of a registered server. While one replacement is under way, another one for the same
-// server is refused.
+// Replacing the jar of a registered server. While one replacement, or any other change of the server's files,
+// is under way, another one for the same server is refused.
 
 namespace emberkeep {
 
@@ -15,8 +15,8 @@ namespace emberkeep {
 [[nodiscard]] Result<> ensure_server_not_running(AppState& state, const std::string& server_id);
 
 /// Saves the current server.jar in backups/jars and installs the core's jar anew; when that fails, puts the
-/// saved jar back and says so in the error. Blocks for the whole download. The caller makes sure that the
-/// server is stopped; a server that is started meanwhile keeps its jar and makes this fail.
+/// saved jar back and says so in the error. Blocks for the whole download, holding the server's change mark:
+/// fails at once when the server runs or another change holds the mark, and no start comes in meanwhile.
 [[nodiscard]] Result<> download_core_with_rollback(const AppHandle& app, const ServerInstance& server);
 
 /// `download_core_with_rollback` for a stopped server of any core.

@@ -11,6 +11,7 @@
 #include "commands/core/server_jar.h"
 #include "commands/core/server_place.h"
 #include "commands/models/cores.h"
+#include "commands/mods/mods_transaction.h"
 #include "commands/storage/names.h"
 #include "commands/storage/registry.h"
 #include "commands/storage/time_stamps.h"
@@ -54,6 +55,13 @@ Result<> install_first_core(const AppHandle& app, const ServerInstance& server,
   }
 }
 
+/// The recommended mods of a new Fabric server, when the request asks for them.
+Result<> install_first_mods(const ServerInstance& server, const CreateServerRequest& request) {
+  if (server.core != "fabric" || !request.install_recommended_mods) return {};
+  EK_TRY(install_recommended_mods_with_rollback(server));
+  return {};
+}
+
 /// Only a folder that is new and recognisably a server's is removed.
 void remove_failed_server_folder(const Path& folder, bool existed_before) {
   constexpr std::array k_marks{"runtime.json", "eula.txt", "server.properties"};
@@ -76,7 +84,9 @@ Result<ServerInstance> create_server(const AppHandle& app, const CreateServerReq
   }
 
   const ServerInstance server = new_server_entry(request, *place);
-  if (const auto installed = install_first_core(app, server, request); !installed) {
+  auto installed = install_first_core(app, server, request);
+  if (installed) installed = install_first_mods(server, request);
+  if (!installed) {
     remove_failed_server_folder(place->folder, existed_before);
     return fail("서버 코어 설치에 실패했습니다: " + installed.error());
   }

@@ -23,6 +23,11 @@ Result<Json> decode(const Result<std::string>& body) {
 
 }  // namespace
 
+Result<> check_path_segment(std::string_view segment) {
+  if (is_safe_path_segment(segment)) return {};
+  return fail("요청 주소에 쓸 수 없는 값입니다: " + to_compact_json(segment));
+}
+
 std::string request_failure_message(std::string_view label, const HttpFailure& failure) {
   return std::string(label) +
          " 다운로드 요청에 실패했습니다. 인터넷 연결, Minecraft 버전, 공식 API 상태를 확인하세요. (" +
@@ -38,9 +43,8 @@ Result<std::string> service_url(std::string_view label, std::string_view base,
                                 std::initializer_list<std::string_view> segments) {
   std::string url(base);
   for (const std::string_view segment : segments) {
-    if (!is_safe_path_segment(segment)) {
-      const std::string reason = "요청 주소에 쓸 수 없는 값입니다: " + to_compact_json(segment);
-      return fail(request_failure_message(label, {HttpFailure::Stage::Request, reason}));
+    if (const auto checked = check_path_segment(segment); !checked) {
+      return fail(request_failure_message(label, {HttpFailure::Stage::Request, checked.error()}));
     }
     url.append("/").append(segment);
   }

@@ -19,6 +19,10 @@ namespace emberkeep {
 /// otherwise the failure's own text.
 [[nodiscard]] std::string describe_failure(std::string_view label, const HttpFailure& failure);
 
+/// Passes a text that may stand as one segment of a request's path or as a value of its query: not empty,
+/// not "." or "..", and only of `0-9 A-Z a-z . _ + -`. The error names the text.
+[[nodiscard]] Result<> check_path_segment(std::string_view segment);
+
 /// `base` followed by "/" and each segment. Fails with `request_failure_message` when a segment is empty, is
 /// "." or "..", or has a character outside `0-9 A-Z a-z . _ + -`, so that no text from the page or from a
 /// service can change which host or path is asked.

@@ -19,7 +19,7 @@ enum class AppUpdatePhase : uint8_t { Idle = 0, StoppingServers = 1, Installing 
 using RunningServers = std::map<std::string, RunningServer>;
 
 /// The one state that commands and threads share. Nothing in it is stored on disk.
-/// Lock order: `app_update_lock` before `running_servers`.
+/// Lock order: `app_update_lock` before `running_servers` before `busy_server_ids`.
 struct AppState {
   /// Runs `drop_app_state`.
   ~AppState();
@@ -32,7 +32,7 @@ struct AppState {
   Guarded<std::optional<std::string>> last_schedule_result;
   /// Schedules whose run is in progress.
   Guarded<std::set<std::string>> running_schedule_ids;
-  /// Servers on which a scheduled action is in progress.
+  /// Servers whose files something is changing: their change marks (server_change.h).
   Guarded<std::set<std::string>> busy_server_ids;
   /// Held around every read-modify-write of the schedule store.
   Guarded<> schedule_store_lock;

@@ -4,6 +4,7 @@
 #include <thread>
 #include <tuple>
 
+#include "commands/models/server_change.h"
 #include "commands/server/console_log.h"
 #include "commands/server/java_requirement.h"
 #include "commands/server/script_command.h"
@@ -87,8 +88,12 @@ Result<ServerInstance> start_server(const AppHandle& app, const std::string& ser
   if (state.app_update_phase != AppUpdatePhase::Idle) {
     return fail("Emberkeep 앱 업데이트를 준비하거나 설치하는 동안에는 서버를 시작할 수 없습니다.");
   }
+  // Held until the process is in the table, so that no change of the server's files begins meanwhile.
+  std::optional<ServerChangeClaim> starting;
   if (const auto table = state.running_servers.lock(); table->contains(server_id)) {
     return emit_server_status(app, server_id, "running");
+  } else if (starting = try_claim_server(state, server_id); !starting) {
+    return fail(k_server_busy);
   }
 
   EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));

@@ -38,6 +38,37 @@ Result<> write_file_atomic(const Path& target, std::string_view bytes, const Pat
   return {};
 }
 
+Path partial_file_beside(const Path& target) {
+  return target.parent_path() / ("." + target.filename().string() + ".partial");
+}
+
+Result<> write_jar_atomic(const Path& target, std::string_view bytes) {
+  // The temporary's name is the target's own, so only writes of the same jar could meet, and a server's jars
+  // are changed only under its change mark: no need to make writes of other files wait.
+  const Path temporary = partial_file_beside(target);
+  if (Result<> moved = move_into_place(bytes, temporary, target); !moved) {
+    std::ignore = remove_file(temporary);
+    return moved;
+  }
+  std::ignore = sync_to_disk(target.parent_path() / ".");
+  return {};
+}
+
+Result<> copy_jar_atomic(const Path& source, const Path& target) {
+  const Path temporary = partial_file_beside(target);
+  const auto copied = [&]() -> Result<> {
+    EK_TRY(copy_file_over(source, temporary));
+    EK_TRY(sync_to_disk(temporary));
+    return rename_path(temporary, target);
+  }();
+  if (!copied) {
+    std::ignore = remove_file(temporary);
+    return copied;
+  }
+  std::ignore = sync_to_disk(target.parent_path() / ".");
+  return {};
+}
+
 Result<std::optional<std::string>> read_or_restore_text(const Path& target) {
   const std::scoped_lock lock(write_mutex);
   EK_TRY_ASSIGN(std::optional<std::string> text, read_text_file_if_present(target));

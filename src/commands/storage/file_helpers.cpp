@@ -95,6 +95,16 @@ Result<Path> make_stamped_copy(const Path& source, const Path& folder) {
   }
 }
 
+Result<Path> create_new_folder(const Path& parent, std::string_view name) {
+  EK_TRY(create_folders(parent));
+  for (int number = 1;; ++number) {
+    const std::string suffix = number == 1 ? "" : "_" + std::to_string(number);
+    Path folder = parent / (std::string(name) + suffix);
+    EK_TRY_ASSIGN(const bool created, create_folder_if_new(folder));
+    if (created) return folder;
+  }
+}
+
 Result<std::optional<Path>> backup_server_file(const Path& server_folder, std::string_view file_name,
                                                std::string_view subfolder) {
   const Path source = server_folder / file_name;

@@ -33,6 +33,10 @@ namespace emberkeep {
 /// path. Never replaces an earlier copy: a taken name gets "_2", "_3"... before its extension.
 [[nodiscard]] Result<Path> make_stamped_copy(const Path& source, const Path& folder);
 
+/// Creates the folder `name` in `parent` (created when missing) and gives its path. Never takes a folder that
+/// is there already, not even one made by another thread at the same moment: a taken name gets "_2", "_3"...
+[[nodiscard]] Result<Path> create_new_folder(const Path& parent, std::string_view name);
+
 /// `make_stamped_copy` of a file of the server folder into `backups/<subfolder>`; none when the file is
 /// absent.
 [[nodiscard]] Result<std::optional<Path>> backup_server_file(const Path& server_folder,

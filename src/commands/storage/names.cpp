@@ -89,4 +89,9 @@ Result<std::string> safe_file_name(std::string_view path, std::string_view label
   return std::string(name);
 }
 
+std::string jar_display_name(std::string_view file_name) {
+  while (file_name.ends_with(".jar")) file_name.remove_suffix(4);
+  return std::string(file_name);
+}
+
 }  // namespace emberkeep

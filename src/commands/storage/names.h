@@ -14,6 +14,9 @@ namespace emberkeep {
 /// so this process never gives out an id twice.
 [[nodiscard]] std::string generate_id(std::string_view prefix);
 
+/// A jar's file name without every trailing lower-case ".jar": "a.jar.jar" is "a", "Foo.JAR" stays.
+[[nodiscard]] std::string jar_display_name(std::string_view file_name);
+
 /// `name` trimmed, or the default display name when it is blank.
 [[nodiscard]] std::string server_name_or_default(std::string_view name);
 
