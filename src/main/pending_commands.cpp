@@ -37,9 +37,6 @@ CommandTable pending_commands() {
       main_command("open_anti_xray_config", pending<Text>, "serverId"),
 
       // Mods, plugins and map plugins
-      task_command("install_dynmap_plugin", pending<Text>, "serverId"),
-      main_command("read_dynmap_status", pending<Text>, "serverId"),
-      main_command("open_dynmap_map", pending<Text>, "serverId"),
 
       // Backups and worlds
       main_command("create_backup", pending<Text, Text>, "serverId", "kind"),
