@@ -182,3 +182,52 @@ test("a remote viewer is asked for the token, which is kept for the session and 
     await plugin.stop();
   }
 });
+
+test("a state answer that comes after a newer one is dropped", async ({ page, temporaryFolder }) => {
+  const port = await freePort();
+  const plugin = await startPlugin(temporaryFolder, [`web-port: ${port}`]);
+  try {
+    plugin.writeLine("join Steve 1 1");
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    // The first poll is held back, the second goes through, every later one waits until the check is done.
+    let count = 0;
+    let releaseFirst: () => void = () => {};
+    const firstHeld = new Promise<void>((resolve) => (releaseFirst = resolve));
+    let releaseRest: () => void = () => {};
+    const restHeld = new Promise<void>((resolve) => (releaseRest = resolve));
+    let firstAnswered: () => void = () => {};
+    const firstDone = new Promise<void>((resolve) => (firstAnswered = resolve));
+    await page.route("**/api/state", async (route) => {
+      const number = ++count;
+      if (number === 1) {
+        await firstHeld;
+        const stale = await (await route.fetch()).json();
+        stale.players = [];
+        stale.online = 0;
+        stale.maxPlayers = 99;
+        await route.fulfill({ json: stale });
+        firstAnswered();
+      } else if (number === 2) {
+        await route.continue();
+      } else {
+        await restHeld;
+        await route.continue().catch(() => {});
+      }
+    });
+    await page.goto(`http://127.0.0.1:${port}/`);
+    const summary = page.locator("#summary");
+    await expect.poll(() => summary.textContent()).toBe("온라인 1/20 · 대기 청크 0");
+    releaseFirst();
+    await firstDone;
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    expect(await summary.textContent()).toBe("온라인 1/20 · 대기 청크 0");
+    expect(await page.getByLabel("이동할 플레이어").locator("option").allTextContents()).toEqual([
+      "플레이어를 선택하세요",
+      "Steve · world",
+    ]);
+    releaseRest();
+    await page.unrouteAll({ behavior: "ignoreErrors" });
+  } finally {
+    await plugin.stop();
+  }
+});
