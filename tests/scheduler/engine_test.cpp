@@ -12,7 +12,7 @@
 #include "commands/server/console_log.h"
 #include "commands/storage/registry.h"
 #include "platform/child_process.h"
-#include "scheduler/disk_calls.h"
+#include "fixtures/disk_calls/disk_calls.h"
 #include "scheduler/engine_fixture.h"
 
 namespace emberkeep::test {
