@@ -35,6 +35,9 @@ class Application::Services : public ShellServices {
   void emit(std::string_view event, std::string_view payload_json) override {
     events->emit(event, payload_json);
   }
+  void emit_each(std::string_view event, std::span<const std::string_view> payloads_json) override {
+    events->emit_each(event, payloads_json);
+  }
   void request_exit(int code) override { end({.code = code}); }
 
   /// Only the first request counts.

@@ -65,13 +65,36 @@ bool EventHub::has_open_stream() {
   return std::ranges::any_of(streams_, [](const auto& kept) { return !kept.expired(); });
 }
 
+namespace {
+
+constexpr size_t k_framing_bytes = 16;
+
+void append_frame(std::string& text, std::string_view name, std::string_view payload_json) {
+  text.append("event: ").append(name).append("\ndata: ").append(payload_json).append("\n\n");
+}
+
+}  // namespace
+
 void EventHub::emit(std::string_view name, std::string_view payload_json) {
-  constexpr size_t k_framing_bytes = 16;
-  const auto frame = std::make_shared<EventStream::Frame>();
+  auto frame = std::make_shared<EventStream::Frame>();
   frame->name = name;
   frame->text.reserve(name.size() + payload_json.size() + k_framing_bytes);
-  frame->text.append("event: ").append(name).append("\ndata: ").append(payload_json).append("\n\n");
+  append_frame(frame->text, name, payload_json);
+  push_to_streams(std::move(frame));
+}
 
+void EventHub::emit_each(std::string_view name, std::span<const std::string_view> payloads_json) {
+  if (payloads_json.empty()) return;
+  auto frame = std::make_shared<EventStream::Frame>();
+  frame->name = name;
+  size_t size = 0;
+  for (const std::string_view payload : payloads_json) size += name.size() + payload.size() + k_framing_bytes;
+  frame->text.reserve(size);
+  for (const std::string_view payload : payloads_json) append_frame(frame->text, name, payload);
+  push_to_streams(std::move(frame));
+}
+
+void EventHub::push_to_streams(std::shared_ptr<const EventStream::Frame> frame) {
   const std::lock_guard lock(mutex_);
   for (const auto& kept : streams_) {
     if (const auto stream = kept.lock()) stream->push(frame);

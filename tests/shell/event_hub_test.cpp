@@ -7,18 +7,47 @@ namespace {
 
 using namespace std::chrono_literals;
 
+/// Emits "0" to "last" as "server-log" events, `batch` at a time.
+void flood(EventHub& hub, int last, size_t batch) {
+  std::vector<std::string> payloads;
+  for (int line = 0; line <= last; ++line) {
+    payloads.push_back(std::to_string(line));
+    if (payloads.size() == batch || line == last) {
+      const std::vector<std::string_view> views(payloads.begin(), payloads.end());
+      hub.emit_each("server-log", views);
+      payloads.clear();
+    }
+  }
+}
+
 TEST(EventHub, AStreamThatIsNotReadLosesOnlyOldEventsOfTheFlood) {
   constexpr size_t k_limit = 4096;
+  for (const size_t batch : {1, 3, 10}) {
+    EventHub hub;
+    const auto stalled = hub.open_stream(k_limit);
+
+    hub.emit("server-status", "1");
+    flood(hub, 10'000, batch);
+
+    const std::string backlog = stalled->take(0ms).value();
+    EXPECT_LE(backlog.size(), k_limit) << batch;
+    EXPECT_THAT(backlog, testing::StartsWith("event: server-status\ndata: 1\n\n")) << batch;
+    EXPECT_THAT(backlog, testing::EndsWith("data: 9999\n\nevent: server-log\ndata: 10000\n\n")) << batch;
+  }
+}
+
+TEST(EventHub, EventsHandedOverTogetherReadAsIfSentOneByOne) {
   EventHub hub;
-  const auto stalled = hub.open_stream(k_limit);
-
+  const auto together = hub.open_stream();
   hub.emit("server-status", "1");
-  for (int line = 0; line <= 10'000; ++line) hub.emit("server-log", std::to_string(line));
+  flood(hub, 2, 3);
+  hub.emit_each("server-log", {});
+  hub.emit("server-status", "2");
 
-  const std::string backlog = stalled->take(0ms).value();
-  EXPECT_LE(backlog.size(), k_limit);
-  EXPECT_THAT(backlog, testing::StartsWith("event: server-status\ndata: 1\n\n"));
-  EXPECT_THAT(backlog, testing::EndsWith("data: 9999\n\nevent: server-log\ndata: 10000\n\n"));
+  EXPECT_EQ(together->take(0ms),
+            "event: server-status\ndata: 1\n\n"
+            "event: server-log\ndata: 0\n\nevent: server-log\ndata: 1\n\nevent: server-log\ndata: 2\n\n"
+            "event: server-status\ndata: 2\n\n");
 }
 
 TEST(EventHub, AnEndedStreamStillGivesItsLastEvents) {
