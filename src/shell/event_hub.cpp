@@ -20,8 +20,17 @@ std::optional<std::string> EventStream::take(std::chrono::milliseconds limit) {
   std::unique_lock lock(mutex_);
   wake_.wait_for(lock, limit, [&] { return !backlog_.empty() || ended_; });
   if (backlog_.empty() && ended_) return std::nullopt;
-  const auto frames = std::exchange(backlog_, {});
-  const size_t size = std::exchange(backlog_bytes_, 0);
+  // A bounded piece: a large text would be new memory, and new memory costs a page fault per page.
+  size_t count = 0;
+  size_t size = 0;
+  for (; count < backlog_.size() && (count == 0 || size + backlog_[count]->text.size() <= k_max_take_bytes);
+       ++count) {
+    size += backlog_[count]->text.size();
+  }
+  std::vector<std::shared_ptr<const Frame>> frames(std::make_move_iterator(backlog_.begin()),
+                                                   std::make_move_iterator(backlog_.begin() + count));
+  backlog_.erase(backlog_.begin(), backlog_.begin() + count);
+  backlog_bytes_ -= size;
   lock.unlock();
 
   std::string text;

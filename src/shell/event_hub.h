@@ -21,14 +21,17 @@ class EventStream {
     std::string text;
   };
 
+  static constexpr size_t k_max_take_bytes = 1 << 20;
+
   explicit EventStream(size_t max_backlog_bytes) : max_backlog_bytes_(max_backlog_bytes) {}
 
   /// Never waits for the reader. When the backlog outgrows its limit, the kind of event that fills most of it
   /// loses its older half, so a flood of console lines costs no status change.
   void push(std::shared_ptr<const Frame> frame);
 
-  /// The whole backlog as one text, waiting up to `limit` for a first event (empty when none came).
-  /// None once the stream has ended and nothing is left.
+  /// At most `k_max_take_bytes` of the backlog's oldest events (or its one oldest frame) as one text, waiting
+  /// up to `limit` for a first event (empty when none came). None once the stream has ended and nothing is
+  /// left.
   [[nodiscard]] std::optional<std::string> take(std::chrono::milliseconds limit);
 
   void end();

@@ -50,6 +50,29 @@ TEST(EventHub, EventsHandedOverTogetherReadAsIfSentOneByOne) {
             "event: server-status\ndata: 2\n\n");
 }
 
+TEST(EventHub, ALargeBacklogIsTakenInBoundedPiecesInOrder) {
+  EventHub hub;
+  const auto stream = hub.open_stream();
+  std::string sent;
+  for (int event = 0; event < 3000; ++event) {
+    const std::string payload = std::to_string(event) + std::string(1000, 'x');
+    hub.emit("server-log", payload);
+    sent += "event: server-log\ndata: " + payload + "\n\n";
+  }
+  const std::string oversized(2 * EventStream::k_max_take_bytes, 'y');
+  hub.emit("server-log", oversized);
+  sent += "event: server-log\ndata: " + oversized + "\n\n";
+
+  std::string received;
+  for (int piece = 0; piece < 100 && received.size() < sent.size(); ++piece) {
+    const std::string text = stream->take(0ms).value();
+    EXPECT_TRUE(text.size() <= EventStream::k_max_take_bytes ||
+                text.starts_with("event: server-log\ndata: yy"));
+    received += text;
+  }
+  EXPECT_TRUE(received == sent);
+}
+
 TEST(EventHub, AnEndedStreamStillGivesItsLastEvents) {
   EventHub hub;
   const auto stream = hub.open_stream();
