@@ -1,10 +1,12 @@
 #include "commands/core/core_download.h"
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 #include "commands/core/jar_swap.h"
 #include "commands/core/jar_validation.h"
@@ -19,14 +21,11 @@ namespace {
 
 using ReportProgress = std::function<void(std::uint8_t percent)>;
 
-/// Takes an answer's body into the temporary file, hashing it on the way with the algorithm whose digest is
-/// expected (with none when none is).
+/// Takes an answer's body into the temporary file.
 class JarReceiver {
  public:
   JarReceiver(Path file, const CoreDownload& download, ReportProgress report_progress)
-      : path_(std::move(file)), label_(download.label), report_progress_(std::move(report_progress)) {
-    if (download.expected) digest_.emplace(download.expected->algorithm);
-  }
+      : path_(std::move(file)), label_(download.label), report_progress_(std::move(report_progress)) {}
 
   Result<> begin(std::uint64_t announced_length) {
     if (announced_length > MAX_CORE_DOWNLOAD_BYTES) return too_large();
@@ -44,7 +43,6 @@ class JarReceiver {
       std::ignore = remove_file(path_);
       return too_large();
     }
-    if (digest_) digest_->update(chunk);
     EK_TRY(file_->write(chunk));
     if (announced_length_ > 0) {
       // Only a change is worth an event: a chunk is a small part of a percent.
@@ -54,9 +52,6 @@ class JarReceiver {
     }
     return {};
   }
-
-  /// The expected algorithm's digest; empty when none is expected.
-  std::string finish() { return digest_ ? digest_->finish_hex() : ""; }
 
  private:
   Result<> too_large() const { return fail(label_ + " 다운로드 파일이 허용 크기(512MB)를 초과합니다."); }
@@ -69,25 +64,42 @@ class JarReceiver {
   std::uint64_t received_ = 0;
   /// The start, 0, has been reported before the download.
   std::uint8_t reported_percent_ = 0;
-  std::optional<Digest> digest_;
 };
 
-Result<std::string> receive_jar(HttpClient& client, const CoreDownload& download, const Path& file,
-                                const ReportProgress& report_progress) {
+Result<> receive_jar(HttpClient& client, const CoreDownload& download, const Path& file,
+                     const ReportProgress& report_progress) {
   JarReceiver receiver(file, download, report_progress);
   const auto received =
       client.download(download.url, {.on_head = std::bind_front(&JarReceiver::begin, &receiver),
                                      .on_chunk = std::bind_front(&JarReceiver::add, &receiver)});
   if (!received) return fail(describe_failure(download.label, received.error()));
-  return receiver.finish();
+  return {};
 }
 
-/// Validates the whole archive while the file goes to the disk: each waits for the disk or for the processor.
-Result<> verify_jar(const Path& file, const std::string& digest, const CoreDownload& download) {
+/// The digest of the file's bytes, read back from the page cache; none when it cannot be read.
+std::optional<std::string> file_digest(DigestAlgorithm algorithm, const Path& file) {
+  std::ifstream input(file, std::ios::binary);
+  Digest digest(algorithm);
+  std::vector<char> buffer(1 << 20);
+  while (input) {
+    input.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    digest.update({buffer.data(), static_cast<size_t>(input.gcount())});
+  }
+  if (!input.eof()) return std::nullopt;
+  return digest.finish_hex();
+}
+
+/// Validates the whole archive, computes the expected algorithm's digest of the same file and sends the file
+/// to the disk, all at once: each waits for the disk or for a processor of its own.
+Result<> verify_jar(const Path& file, const CoreDownload& download) {
   Result<> synced;
   Result<> valid;
+  std::optional<std::string> digest;
   {
     const std::jthread sync([&] { synced = sync_to_disk(file); });
+    const std::jthread hash([&] {
+      if (download.expected) digest = file_digest(download.expected->algorithm, file);
+    });
     valid = validate_jar_file(file);
   }
   if (!valid) {
@@ -97,7 +109,7 @@ Result<> verify_jar(const Path& file, const std::string& digest, const CoreDownl
   }
   if (download.expected) {
     const bool is_sha256 = download.expected->algorithm == DigestAlgorithm::Sha256;
-    if (!equals_ignoring_ascii_case(digest, download.expected->hex)) {
+    if (!digest || !equals_ignoring_ascii_case(*digest, download.expected->hex)) {
       return fail(download.label + " 다운로드의 공식 " + (is_sha256 ? "SHA-256" : "MD5") +
                   " 체크섬 검증에 실패했습니다. 파일을 적용하지 않았습니다.");
     }
@@ -118,8 +130,8 @@ Result<> download_core_jar(const AppHandle& app, HttpClient& client, const Serve
   const Path temporary = Path(server.path) / ".server.jar.emberkeep-download";
 
   emit_download_progress(0);
-  EK_TRY_ASSIGN(const std::string digest, receive_jar(client, download, temporary, emit_download_progress));
-  if (const auto verified = verify_jar(temporary, digest, download); !verified) {
+  EK_TRY(receive_jar(client, download, temporary, emit_download_progress));
+  if (const auto verified = verify_jar(temporary, download); !verified) {
     std::ignore = remove_file(temporary);
     return verified;
   }
