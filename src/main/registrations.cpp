@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "commands/server/run_records.h"
 #include "commands/server/stop_server.h"
 #include "main/all_commands.h"
 #include "main/application_context.h"
@@ -11,7 +12,8 @@ namespace emberkeep {
 namespace {
 
 /// The scheduler engine and then the tray will be started here.
-Result<> setup_app(const AppHandle&) {
+Result<> setup_app(const AppHandle& app) {
+  take_over_earlier_runs(app);
   return {};
 }
 

@@ -7,6 +7,7 @@
 #include "commands/models/server_change.h"
 #include "commands/server/console_log.h"
 #include "commands/server/java_requirement.h"
+#include "commands/server/run_records.h"
 #include "commands/server/script_command.h"
 #include "commands/server/server_status.h"
 #include "commands/server/server_threads.h"
@@ -57,6 +58,8 @@ std::shared_future<void> start_reader(const AppHandle& app, const ServerInstance
 
 /// Hands the new process to its threads and to the table.
 Result<ServerInstance> supervise(const AppHandle& app, const ServerInstance& server, SpawnedProcess& child) {
+  // Recorded before anyone watches the process, so that no end can be seen before the record exists.
+  child.process = record_run(server.id, std::move(child.process));
   RunningServer running{.process = child.process,
                         .output_readers = {start_reader(app, server, std::move(child.standard_output)),
                                            start_reader(app, server, std::move(child.standard_error))}};

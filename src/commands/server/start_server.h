@@ -8,9 +8,9 @@
 
 namespace emberkeep {
 
-/// Starts a registered server with a fresh console log and gives its entry, stored as "running". A server that
-/// already runs is only reported as running again. Fails during an application update, when there is nothing
-/// to launch, and when the chosen Java is missing or too old.
+/// Starts a registered server with a fresh console log and gives its entry, stored as "running". A server
+/// that already runs is only reported as running again. Fails during an application update, when there is
+/// nothing to launch, and when the chosen Java is missing or too old.
 [[nodiscard]] Result<ServerInstance> start_server(const AppHandle& app, const std::string& server_id);
 
 }  // namespace emberkeep

@@ -1,4 +1,4 @@
-import { useState } from "react";
+import { useEffect, useState } from "react";
 import { AutomationPage } from "../pages/automation/AutomationPage";
 import { CoresPage } from "../pages/cores/CoresPage";
 import { CreateServerPage } from "../pages/create/CreateServerPage";
@@ -6,6 +6,7 @@ import { DashboardPage } from "../pages/dashboard/DashboardPage";
 import { JavaPage } from "../pages/java/JavaPage";
 import { ServersPage } from "../pages/servers/ServersPage";
 import { SettingsPage } from "../pages/settings/SettingsPage";
+import { setNoticeSink } from "../lib/shellStore";
 import { askYesNo } from "../shell/dialogs";
 import { AppFrame } from "./AppFrame";
 import { DISCARD_QUESTION, type PageKey, type ServerTab } from "./navigation";
@@ -24,6 +25,7 @@ export function AppRoot() {
   const [automationServerId, setAutomationServerId] = useState<string>();
   const [hasUnsavedSettings, setHasUnsavedSettings] = useState(false);
   const { servers, refreshServers } = useServerList(setNotice);
+  useEffect(() => setNoticeSink(setNotice), []);
   const appVersion = useAppVersion();
 
   useAppEvents({
