@@ -3,8 +3,8 @@ import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { expect } from "vitest";
 import type { ServerInstance } from "../../web/src/api/records";
-import { answerQuestion, failCommand, fakeServerJar, saveScreenshot, test, type App } from "./harness";
-import { button, ServersPage } from "./harness/serversPage";
+import { answerQuestion, failCommand, fakeServerJar, test, type App } from "./harness";
+import { button, saveTabScreenshot, ServersPage } from "./harness/serversPage";
 
 function createServer(app: App, name: string, core: string): Promise<ServerInstance> {
   const request = {
@@ -90,7 +90,7 @@ test("plugins are added by drop and by the chooser, and removed after a question
   }
   expect(sent).toHaveLength(2);
   await pluginRow(page, "Picked.jar").waitFor();
-  await saveScreenshot(page, "content-plugins");
+  await saveTabScreenshot(page, "content-plugins");
 
   const remove = () => pluginRow(page, "Drop.JAR").getByRole("button", { name: "삭제" }).click();
   expect(await answerQuestion(page, "no", remove)).toBe('"Drop.JAR" 플러그인을 삭제할까요?');
@@ -177,7 +177,7 @@ test("the recommended Fabric mods are installed from the mod service and listed"
   expect(rows).toBe((await readdir(join(path, "mods"))).length);
   expect(rows).toBeGreaterThan(5);
   expect((await stat(join(path, "modpack-lock.json"))).size).toBeGreaterThan(0);
-  await saveScreenshot(page, "content-mods");
+  await saveTabScreenshot(page, "content-mods");
 
   const remove = () =>
     installed.getByRole("listitem").filter({ hasText: "fabric-api-1.0.jar" }).getByRole("button").click();

@@ -2,8 +2,8 @@ import { writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { expect } from "vitest";
-import { saveScreenshot, test, type App } from "./harness";
-import { button, ServersPage } from "./harness/serversPage";
+import { test, type App } from "./harness";
+import { button, saveTabScreenshot, ServersPage } from "./harness/serversPage";
 
 const POLL_MS = 3000;
 const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -43,7 +43,7 @@ test("a player who joins shows up with the count, and goes when they leave", asy
   await say(app, "fake join Alex");
   await playerCard(page, "Alex").waitFor();
   await online(page).getByText("1 / 20명", { exact: true }).waitFor();
-  await saveScreenshot(page, "players");
+  await saveTabScreenshot(page, "players");
 
   await say(app, "fake leave Alex");
   await online(page).getByText("현재 접속 중인 플레이어가 없습니다.").waitFor();

@@ -122,7 +122,7 @@ function LiveMapCard({ server, worlds, busyKeys, operations }: WorldsTabProps) {
           </Button>
         )}
       </div>
-      <div className="mt-4 grid gap-4 lg:grid-cols-[minmax(0,2fr)_minmax(0,3fr)]">
+      <div className="mt-4 grid gap-4 2xl:grid-cols-[minmax(0,2fr)_minmax(0,3fr)]">
         <div aria-label="지도 주소" role="group" className="surface-inset space-y-3 rounded-lg p-4 text-sm">
           <MapAddress label="내 PC에서 보기" url={status.localUrl} />
           <MapAddress label="같은 네트워크에서 보기" url={status.lanUrl} />
