@@ -185,3 +185,37 @@ test("the recommended Fabric mods are installed from the mod service and listed"
   await installed.getByText("fabric-api-1.0.jar").waitFor({ state: "detached" });
   expect(await readdir(join(path, "mods"))).not.toContain("fabric-api-1.0.jar");
 });
+
+test("the first refused jar stops the rest, keeps those already added and says why", async ({
+  app,
+  page,
+}) => {
+  const { path } = await createServer(app, "플러그인 서버", "paper");
+  const jar = [...(await readFile(fakeServerJar))];
+  const servers = await ServersPage.open(page, app);
+  await servers.openTab("플러그인·모드");
+  await installedPlugins(page).getByText("설치된 플러그인이 없습니다.").waitFor();
+
+  let calls = 0;
+  await page.route("**/ipc/add_plugin_file", (route) =>
+    ++calls === 2
+      ? route.fulfill({
+          status: 400,
+          body: JSON.stringify("플러그인 파일을 저장하지 못했습니다: 디스크가 가득 찼습니다."),
+        })
+      : route.continue(),
+  );
+  const reloads = countRequests(page, "list_plugins");
+  await dropFiles(
+    page,
+    ["first.jar", "second.jar", "third.jar"].map((name) => ({ name, bytes: jar })),
+  );
+  await page
+    .getByRole("alert")
+    .getByText("플러그인 파일을 저장하지 못했습니다: 디스크가 가득 찼습니다.")
+    .waitFor();
+  expect(calls).toBe(2);
+  expect(await readdir(join(path, "plugins"))).toEqual(["first.jar"]);
+  expect(reloads).toEqual([]);
+  expect(await button(page, "파일 선택").isEnabled()).toBe(true);
+});
