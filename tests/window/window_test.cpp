@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <csignal>
+#include <functional>
 
 #include "commands/models/text.h"
 #include "fixtures/app/fake_opener.h"
@@ -229,6 +230,49 @@ TEST_F(DesktopWindow, StopsTheServersWhenTheDisplayGoesAway) {
   display.shut_down();
   EXPECT_EQ(app.process.exit_code(), 1);
   expect_server_stopped();
+}
+
+TEST_F(DesktopWindow, TheWorldPickerStartsInTheGamesSavesAndDescribesTheChosenWorld) {
+  sandbox.write("appdata/.minecraft/saves/Other World/level.dat", "");
+  sandbox.write("appdata/.minecraft/saves/Other World/DIM1/region/r.0.0.mca", "end");
+  sandbox.write("home/.minecraft/saves/Home World/level.dat", "");
+  const ScopedVariable appdata("APPDATA", sandbox.path("appdata").string());
+  const ScopedVariable home("HOME", sandbox.path("home").string());
+  WindowedApp app(sandbox, display);
+  // Opens the picker from the page, lets `answer` act on its dialog and gives the command's answer.
+  const auto pick = [&](const std::function<void(const std::string& dialog)>& answer) {
+    app.page.evaluate(
+        "window.picked = fetch('/ipc/select_world_folder', {method: 'POST', body: '{}', headers: "
+        "{'X-Emberkeep-Token': __EMBERKEEP_SHELL__.token}}).then(answer => answer.json()); 0");
+    std::string found;
+    EXPECT_TRUE(wait_for([&] {
+      found =
+          display.run("xdotool", {"search", "--onlyvisible", "--name", "^가져올 Minecraft 월드 폴더 선택$"});
+      return !found.empty();
+    }));
+    answer(std::string(split_lines(found).front()));
+    return app.page.await("window.picked");
+  };
+  const auto choose = [&](const std::string& typed) {
+    return [&, typed](const std::string& dialog) {
+      display.save_screenshot("window-world-picker");
+      display.run("xdotool",
+                  {"windowfocus", "--sync", dialog, "key", "ctrl+l", "sleep", "0.3", "type", typed});
+      // Delete takes back what the entry completes by itself.
+      display.run("xdotool", {"sleep", "0.5", "key", "Delete", "key", "Return"});
+    };
+  };
+
+  // A name alone is looked for in the folder that the dialog starts in.
+  const Json chosen = pick(choose("Other World/"));
+  ASSERT_TRUE(chosen.is_object()) << chosen.dump();
+  EXPECT_EQ(chosen["sourcePath"], sandbox.path("appdata/.minecraft/saves/Other World").string());
+  EXPECT_EQ(chosen["name"], "Other World");
+  EXPECT_EQ(chosen["hasEnd"], true);
+  EXPECT_EQ(chosen["hasNether"], false);
+  EXPECT_EQ(pick(choose(sandbox.path("appdata").string() + "/")).get<std::string>(),
+            "Minecraft 월드 폴더가 아닙니다. level.dat 파일이 들어 있는 폴더를 선택하세요.");
+  EXPECT_TRUE(pick([&](const std::string& dialog) { display.press_key(dialog, "Escape"); }).is_null());
 }
 
 TEST_F(DesktopWindow, AStartUpFailureIsShownBeforeTheProcessExitsWith101) {

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
 #include "commands/dispatch/app_config.h"
 #include "commands/models/app_state.h"
 #include "commands/models/json_writer.h"
+#include "platform/files.h"
+#include "platform/result.h"
 
 namespace emberkeep {
 
@@ -18,6 +22,13 @@ class ShellServices {
   [[nodiscard]] virtual const AppConfig& config() const = 0;
   virtual void emit(std::string_view event, std::string_view payload_json) = 0;
   virtual void request_exit(int code) = 0;
+
+  /// Lets the user pick a folder in a dialog titled `title`, opened in `start` when given, and waits for the
+  /// answer; none when the dialog is cancelled, and always none without a desktop. Main thread only.
+  [[nodiscard]] virtual Result<std::optional<Path>> choose_folder(const std::string& /*title*/,
+                                                                  const std::optional<Path>& /*start*/) {
+    return std::nullopt;
+  }
 };
 
 /// A command's or a thread's way to the shared state and to the shell. It is cheap to copy and a copy stays
@@ -37,6 +48,12 @@ class AppHandle {
 
   /// Ends the process with `code` once the main thread is free. Returns at once.
   void exit(int code) const { shell_->request_exit(code); }
+
+  /// See `ShellServices::choose_folder`.
+  [[nodiscard]] Result<std::optional<Path>> choose_folder(const std::string& title,
+                                                          const std::optional<Path>& start) const {
+    return shell_->choose_folder(title, start);
+  }
 
  private:
   std::shared_ptr<AppState> state_;

@@ -17,6 +17,7 @@ import type { PageActivity } from "../usePageActivity";
 import type { ServerOperations } from "../useServerOperations";
 import { useWorldsAndMap } from "../worlds/useWorldsAndMap";
 import { WorldsTab } from "../worlds/WorldsTab";
+import { BackupsPanel } from "./BackupsPanel";
 import { OverviewTab } from "./OverviewTab";
 import { SettingsTab, type SettingsSubTab } from "./SettingsTab";
 
@@ -137,6 +138,8 @@ export function ServerTabContent(props: ServerTabContentProps) {
       );
     case "players":
       return <PlayersTab players={players} />;
+    case "backups":
+      return <BackupsPanel server={server} />;
     default:
       return <ComingSoon description="이 탭의 기능을 준비하고 있습니다." />;
   }
