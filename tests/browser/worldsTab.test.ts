@@ -1,7 +1,14 @@
+import { mkdir, readFile, writeFile } from "node:fs/promises";
+import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { expect } from "vitest";
-import type { MapPluginStatus, WorldFolderCandidate, WorldInfo } from "../../web/src/api/records";
-import { answerCommand, answerQuestion, failCommand, test } from "./harness";
+import type {
+  MapPluginStatus,
+  ServerInstance,
+  WorldFolderCandidate,
+  WorldInfo,
+} from "../../web/src/api/records";
+import { answerCommand, answerQuestion, failCommand, test, type App } from "./harness";
 import { button, saveTabScreenshot, ServersPage } from "./harness/serversPage";
 
 const mapStatus = (fields: Partial<MapPluginStatus>): MapPluginStatus => ({
@@ -119,4 +126,58 @@ test("a chosen world is described, asked about, and locked while the server runs
 
   await button(chosen, "선택 취소").click();
   await chosen.waitFor({ state: "detached" });
+});
+
+function createServer(app: App, name: string): Promise<ServerInstance> {
+  const request = {
+    name,
+    minecraftVersion: "1.19.4",
+    core: "paper",
+    ramMb: 1024,
+    port: 25570,
+    eulaAccepted: true,
+    installRecommendedMods: false,
+  };
+  return app.invoke<ServerInstance>("create_server", { request });
+}
+
+test("a world folder is imported over the server's world, which is backed up first", async ({
+  app,
+  page,
+  temporaryFolder,
+}) => {
+  const server = await createServer(app, "월드 서버");
+  await mkdir(join(server.path, "world"));
+  await writeFile(join(server.path, "world", "level.dat"), "old world");
+  const source = join(temporaryFolder, "saves", "새 월드");
+  await mkdir(join(source, "DIM-1", "region"), { recursive: true });
+  await mkdir(join(source, "playerdata"));
+  await writeFile(join(source, "level.dat"), "new world");
+  await writeFile(join(source, "DIM-1", "region", "r.0.0.mca"), "nether");
+  await writeFile(join(source, "playerdata", "a.dat"), "player");
+  // The headless window's folder picker chooses nothing, so the page is given what it would have described.
+  await answerCommand(page, "select_world_folder", {
+    sourcePath: source,
+    name: "새 월드",
+    sizeBytes: 25,
+    hasNether: true,
+    hasEnd: false,
+    playerDataCount: 1,
+  });
+  // The list is shown together with the map's status, which is not what this test is about.
+  await answerCommand(page, "read_dynmap_status", mapStatus({}));
+  const servers = await ServersPage.open(page, app);
+  await servers.openTab("월드·지도");
+  const folders = page.getByRole("region", { name: "월드 폴더" });
+  await folders.getByRole("listitem").filter({ hasText: "world" }).getByText("차원: 오버월드").waitFor();
+
+  await button(page, "월드 폴더 선택").click();
+  await page.getByRole("group", { name: "선택한 월드" }).waitFor();
+  await answerQuestion(page, "yes", () => button(page, "이 월드 사용").click());
+  const done = page.getByRole("status").getByText(/ 적용된 차원: 오버월드, 네더 · 기존 월드 백업: /);
+  await done.waitFor();
+  const backupPath = (await done.innerText()).split(" · 기존 월드 백업: ")[1]!;
+  expect(await readFile(join(server.path, "world", "level.dat"), "utf8")).toBe("new world");
+  expect(await readFile(join(backupPath, "world", "level.dat"), "utf8")).toBe("old world");
+  expect(await page.getByRole("group", { name: "선택한 월드" }).count()).toBe(0);
 });
