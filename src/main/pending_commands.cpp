@@ -21,9 +21,6 @@ constexpr auto pending = +[](Kinds...) -> Result<> { return fail("이 기능은 
 CommandTable pending_commands() {
   return {
       // Mods, plugins and map plugins
-      task_command("install_dynmap_plugin", pending<Text>, "serverId"),
-      main_command("read_dynmap_status", pending<Text>, "serverId"),
-      main_command("open_dynmap_map", pending<Text>, "serverId"),
 
       // Scheduler and tray
       task_command("run_schedule_now", pending<Text>, "scheduleId"),

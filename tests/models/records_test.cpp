@@ -8,6 +8,7 @@
 #include "commands/models/runtime_config.h"
 #include "commands/models/server_instance.h"
 #include "commands/models/text.h"
+#include "commands/plugins/plugin_file.h"
 #include "fixtures/support/results.h"
 
 namespace emberkeep::test {
