@@ -1,4 +1,5 @@
 import { mkdir, readFile, writeFile } from "node:fs/promises";
+import { createServer as createNetServer } from "node:net";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { expect } from "vitest";
@@ -9,6 +10,7 @@ import type {
   WorldInfo,
 } from "../../web/src/api/records";
 import { answerCommand, answerQuestion, failCommand, test, type App } from "./harness";
+import { mapPluginClassPath } from "./harness/buildFolder";
 import { button, saveTabScreenshot, ServersPage } from "./harness/serversPage";
 
 const mapStatus = (fields: Partial<MapPluginStatus>): MapPluginStatus => ({
@@ -164,8 +166,6 @@ test("a world folder is imported over the server's world, which is backed up fir
     hasEnd: false,
     playerDataCount: 1,
   });
-  // The list is shown together with the map's status, which is not what this test is about.
-  await answerCommand(page, "read_dynmap_status", mapStatus({}));
   const servers = await ServersPage.open(page, app);
   await servers.openTab("월드·지도");
   const folders = page.getByRole("region", { name: "월드 폴더" });
@@ -180,4 +180,66 @@ test("a world folder is imported over the server's world, which is backed up fir
   expect(await readFile(join(server.path, "world", "level.dat"), "utf8")).toBe("new world");
   expect(await readFile(join(backupPath, "world", "level.dat"), "utf8")).toBe("old world");
   expect(await page.getByRole("group", { name: "선택한 월드" }).count()).toBe(0);
+});
+
+function freePort(): Promise<number> {
+  return new Promise((resolve, reject) => {
+    const probe = createNetServer();
+    probe.on("error", reject);
+    probe.listen(0, "127.0.0.1", () => {
+      const address = probe.address();
+      probe.close(() => resolve(typeof address === "object" && address ? address.port : 0));
+    });
+  });
+}
+
+test("our map plugin is installed into the plugins folder, and its page shows in the preview once the server runs", async ({
+  app,
+  page,
+}) => {
+  const server = await app.registerServer({ id: "lobby", name: "로비" });
+  const servers = await ServersPage.open(page, app);
+  await servers.openTab("월드·지도");
+  await liveMap(page).getByText("지도 플러그인 없음").waitFor();
+  await button(page, "Emberkeep 지도 설치").click();
+  await page
+    .getByRole("status")
+    .getByText(
+      "Emberkeep 지도 플러그인을 plugins 폴더에 설치했습니다. 서버를 다시 시작하면 실시간 지도가 열립니다.",
+    )
+    .waitFor();
+  await button(page, "지도 업데이트").waitFor();
+  await liveMap(page)
+    .getByText(/감지됨$/)
+    .waitFor();
+
+  await servers.openTab("플러그인·모드");
+  await page.getByRole("region", { name: "설치된 플러그인" }).getByText("EmberkeepMap.jar").waitFor();
+
+  // The plugin runs on the fake server, on a port of its own so that tests may run side by side.
+  const port = await freePort();
+  await mkdir(join(server.path, "plugins", "EmberkeepMap"), { recursive: true });
+  await writeFile(
+    join(server.path, "plugins", "EmberkeepMap", "config.yml"),
+    `web-enabled: true\nweb-port: ${port}\nbind-address: 127.0.0.1\npublic-access: false\n`,
+  );
+  await writeFile(join(server.path, "fake-server.properties"), `plugin-host=${mapPluginClassPath}\n`);
+  await app.invoke("start_server", { serverId: "lobby" });
+  await servers.card("로비").getByText("실행 중").waitFor();
+  await servers.openTab("월드·지도");
+  await liveMap(page).getByText(`http://127.0.0.1:${port}/`, { exact: true }).first().waitFor();
+  // The plugin opens its port a moment after the server counts as running.
+  await expect
+    .poll(() => fetch(`http://127.0.0.1:${port}/`).then(({ status }) => status, String), { timeout: 10_000 })
+    .toBe(200);
+  await button(page, "미리보기 열기").click();
+  await page
+    .frameLocator('iframe[title="Emberkeep 실시간 지도"]')
+    .getByRole("heading", { name: "Emberkeep 실시간 지도" })
+    .waitFor();
+  await saveTabScreenshot(page, "worlds-map");
+
+  await failCommand(page, "open_dynmap_map", "지도 주소를 열지 못했습니다: 기본 브라우저가 없습니다.");
+  await button(page, "브라우저에서 열기").click();
+  await page.getByRole("alert").getByText("지도 주소를 열지 못했습니다: 기본 브라우저가 없습니다.").waitFor();
 });
