@@ -82,7 +82,12 @@ test("the map card follows the detected plugin: another one is only set up, ours
   await answerCommand(page, "read_dynmap_status", mapStatus({ installed: true, kind: "emberkeepmap" }));
   await button(page, "상태 확인").click();
   await liveMap(page).getByText("지도 플러그인 감지됨").waitFor();
-  expect(await button(page, "지도 업데이트").isEnabled()).toBe(true);
+  await button(page, "미리보기 열기").click();
+  await frame.waitFor();
+  await button(page, "지도 업데이트").click();
+  await page.getByText(/^Emberkeep 지도 플러그인을 plugins 폴더에 설치했습니다/).waitFor();
+  await frame.waitFor({ state: "detached" });
+  await button(page, "미리보기 열기").waitFor();
 });
 
 test("a chosen world is described, asked about, and locked while the server runs", async ({ app, page }) => {
