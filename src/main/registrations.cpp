@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "commands/scheduler/schedule_engine.h"
 #include "commands/server/run_records.h"
 #include "commands/server/stop_server.h"
 #include "main/all_commands.h"
@@ -11,10 +12,11 @@
 namespace emberkeep {
 namespace {
 
-/// The scheduler engine and then the tray will be started here.
+/// Takes over the servers an earlier run left behind, then starts the scheduler engine (and, later, its
+/// tray). An error stops the start.
 Result<> setup_app(const AppHandle& app) {
   take_over_earlier_runs(app);
-  return {};
+  return start_schedule_engine(app);
 }
 
 /// Until there are schedules that keep the application in the tray, nothing native holds the window back.

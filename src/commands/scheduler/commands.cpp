@@ -1,6 +1,7 @@
 #include "commands/scheduler/commands.h"
 
 #include "commands/dispatch/binding.h"
+#include "commands/scheduler/run_now.h"
 #include "commands/scheduler/schedule_commands.h"
 #include "commands/scheduler/schedule_conflicts.h"
 #include "commands/scheduler/scheduler_summary.h"
@@ -62,6 +63,7 @@ CommandTable scheduler_commands() {
                                             current_instant());
           },
           "request", "excludeScheduleId"),
+      task_command("run_schedule_now", run_schedule_now, "scheduleId"),
   };
 }
 

@@ -83,9 +83,7 @@ Result<ServerInstance> launch_server(const AppHandle& app, const ServerInstance&
   }
 }
 
-}  // namespace
-
-Result<ServerInstance> start_server(const AppHandle& app, const std::string& server_id) {
+Result<ServerInstance> start(const AppHandle& app, const std::string& server_id, bool mark_held) {
   AppState& state = app.state();
   const auto update_lock = state.app_update_lock.lock();
   if (state.app_update_phase != AppUpdatePhase::Idle) {
@@ -95,7 +93,7 @@ Result<ServerInstance> start_server(const AppHandle& app, const std::string& ser
   std::optional<ServerChangeClaim> starting;
   if (const auto table = state.running_servers.lock(); table->contains(server_id)) {
     return emit_server_status(app, server_id, "running");
-  } else if (starting = try_claim_server(state, server_id); !starting) {
+  } else if (!mark_held && !(starting = try_claim_server(state, server_id))) {
     return fail(k_server_busy);
   }
 
@@ -104,6 +102,16 @@ Result<ServerInstance> start_server(const AppHandle& app, const std::string& ser
   std::ignore = reset_console_log(server.path);
   append_console_line(app, server_id, server.path, k_banner);
   return launch_server(app, server, launch);
+}
+
+}  // namespace
+
+Result<ServerInstance> start_server(const AppHandle& app, const std::string& server_id) {
+  return start(app, server_id, false);
+}
+
+Result<ServerInstance> start_server_holding_mark(const AppHandle& app, const std::string& server_id) {
+  return start(app, server_id, true);
 }
 
 }  // namespace emberkeep

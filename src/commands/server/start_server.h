@@ -13,4 +13,8 @@ namespace emberkeep {
 /// nothing to launch, and when the chosen Java is missing or too old.
 [[nodiscard]] Result<ServerInstance> start_server(const AppHandle& app, const std::string& server_id);
 
+/// `start_server` for a caller that holds the server's change mark (server_change.h) itself.
+[[nodiscard]] Result<ServerInstance> start_server_holding_mark(const AppHandle& app,
+                                                               const std::string& server_id);
+
 }  // namespace emberkeep
