@@ -45,7 +45,7 @@ std::expected<void, AtomicWriteFailure> write_through(const Path& target, std::s
 }  // namespace
 
 Result<> write_file_atomic(const Path& target, std::string_view bytes) {
-  return write_file_atomic(target, bytes, target.string() + ".tmp");
+  return write_file_atomic(target, bytes, Path(target) += ".tmp");
 }
 
 Result<> write_file_atomic(const Path& target, std::string_view bytes, const Path& temporary) {
@@ -54,7 +54,10 @@ Result<> write_file_atomic(const Path& target, std::string_view bytes, const Pat
 }
 
 Path partial_file_beside(const Path& target) {
-  return target.parent_path() / ("." + target.filename().string() + ".partial");
+  // Joined as paths: on Windows a path made from a std::string does not read it as UTF-8.
+  Path name = ".";
+  name += target.filename();
+  return target.parent_path() / (name += ".partial");
 }
 
 Result<> write_jar_atomic(const Path& target, std::string_view bytes) {
@@ -86,7 +89,7 @@ Result<> copy_jar_atomic(const Path& source, const Path& target) {
 
 std::expected<void, AtomicWriteFailure> write_file_atomic_by_steps(const Path& target,
                                                                    std::string_view bytes) {
-  return write_through(target, bytes, target.string() + ".tmp");
+  return write_through(target, bytes, Path(target) += ".tmp");
 }
 
 Result<std::optional<std::string>> read_or_restore_text(const Path& target) {
