@@ -35,9 +35,6 @@ CommandTable pending_commands() {
 
       // Scheduler and tray
       task_command("run_schedule_now", pending<Text>, "scheduleId"),
-      main_command("get_close_policy", pending<>),
-      main_command("hide_main_window_to_tray", pending<>),
-      main_command("exit_app_completely", pending<bool>, "confirmActiveSchedules"),
   };
 }
 

@@ -3,6 +3,8 @@
 #include <memory>
 #include <utility>
 
+#include "commands/scheduler/close_policy.h"
+#include "commands/scheduler/scheduler_tray.h"
 #include "commands/server/stop_server.h"
 #include "main/all_commands.h"
 #include "main/application_context.h"
@@ -10,14 +12,14 @@
 namespace emberkeep {
 namespace {
 
-/// The scheduler engine and then the tray will be started here.
-Result<> setup_app(const AppHandle&) {
-  return {};
+/// The notification-area icon comes after the scheduler engine, whose passes refresh it.
+Result<> setup_app(const AppHandle& app) {
+  return create_scheduler_tray(app);
 }
 
-/// Until there are schedules that keep the application in the tray, nothing native holds the window back.
-CloseDecision forward_window_event(const AppHandle&) {
-  return CloseDecision::Allow;
+/// The shell has one window, the main one.
+CloseDecision forward_window_event(const AppHandle& app) {
+  return handle_main_window_close(app, k_main_window);
 }
 
 /// Stops the servers as the exit command does, so that each gets its full time to save and is recorded as

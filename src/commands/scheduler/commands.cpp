@@ -1,6 +1,7 @@
 #include "commands/scheduler/commands.h"
 
 #include "commands/dispatch/binding.h"
+#include "commands/scheduler/close_policy.h"
 #include "commands/scheduler/schedule_commands.h"
 #include "commands/scheduler/schedule_conflicts.h"
 #include "commands/scheduler/scheduler_summary.h"
@@ -62,6 +63,10 @@ CommandTable scheduler_commands() {
                                             current_instant());
           },
           "request", "excludeScheduleId"),
+      main_command(
+          "get_close_policy", +[](AppState& state) { return get_close_policy(state, current_instant()); }),
+      main_command("hide_main_window_to_tray", hide_main_window_to_tray),
+      main_command("exit_app_completely", exit_app_completely, "confirmActiveSchedules"),
   };
 }
 
