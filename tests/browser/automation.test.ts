@@ -261,3 +261,23 @@ test("the icon's lines follow a new schedule, and its entries reach the page", a
   const store = JSON.parse(await readFile(join(app.dataRoot, "schedules.json"), "utf8"));
   expect(store.schedules.map(({ enabled }: { enabled: boolean }) => enabled)).toEqual([false]);
 });
+
+test("without a window to hide, a close with active schedules keeps the application", async ({
+  app,
+  page,
+}) => {
+  await openAutomation(app, page);
+  await app.invoke("create_schedule", { request: request("stop", 60) });
+  await app.requestClose();
+  await page
+    .getByRole("status")
+    .filter({ hasText: "Emberkeep를 트레이로 숨기지 못했습니다: Emberkeep 창을 찾을 수 없습니다." })
+    .waitFor();
+  expect(await app.invoke("get_close_policy")).toMatchObject({
+    activeScheduleCount: 1,
+    shouldMinimizeToTray: true,
+  });
+  expect(
+    await app.invoke<Error | string>("hide_main_window_to_tray").catch((error: Error) => error.message),
+  ).toBe("Emberkeep 창을 찾을 수 없습니다.");
+});

@@ -27,11 +27,12 @@ const std::string k_active_schedule =
 
 /// Keeps the test away from the buses of a real session: the application sees no bus, or the test's own.
 Launch launch_on(const VirtualDisplay& display, const std::string& port, const std::string& inspector_address,
-                 const std::string& bus = "disabled:") {
+                 const std::string& bus = "disabled:", const Path& runtime_folder = {}) {
   Launch launch = emberkeep_launch({"--port", port});
   launch.environment["DISPLAY"] = display.name();
   launch.environment["WEBKIT_INSPECTOR_HTTP_SERVER"] = inspector_address;
   launch.environment["DBUS_SESSION_BUS_ADDRESS"] = bus;
+  if (!runtime_folder.empty()) launch.environment["XDG_RUNTIME_DIR"] = runtime_folder.string();
   launch.environment["NO_AT_BRIDGE"] = "1";
   return launch;
 }
@@ -40,7 +41,8 @@ Launch launch_on(const VirtualDisplay& display, const std::string& port, const s
 struct WindowedApp {
   WindowedApp(const Sandbox& sandbox, const VirtualDisplay& display, const std::string& port = "0",
               const std::string& bus = "disabled:")
-      : process(sandbox, launch_on(display, port, inspector_address, bus)),
+      : process(sandbox, launch_on(display, port, inspector_address, bus,
+                                   sandbox.write("runtime/.keep", "").parent_path())),
         window(display.wait_for_window()),
         page(inspector_address) {
     EXPECT_TRUE(page.wait_until(k_page_is_ready));
@@ -193,6 +195,13 @@ TEST_F(DesktopWindow, WithActiveSchedulesTheIconKeepsTheApplicationAndBringsTheW
   WindowedApp app(sandbox, display, "0", bus.address());
   ASSERT_TRUE(host.wait_for_item());
   EXPECT_EQ(host.title(), "Emberkeep - 활성 예약 0개");
+  const auto icon_files = [&] {
+    auto files = sandbox.files_in("runtime");
+    std::erase_if(files, [](const std::string& file) { return !file.starts_with("emberkeep-tray-"); });
+    return files;
+  };
+  ASSERT_EQ(icon_files().size(), 1u);
+  EXPECT_THAT(icon_files()[0], testing::MatchesRegex("emberkeep-tray-....../emberkeep-tray\\.png"));
   EXPECT_TRUE(app.post("/ipc/create_schedule", k_active_schedule)["enabled"].get<bool>());
   app.start(server);
 
@@ -221,6 +230,7 @@ TEST_F(DesktopWindow, WithActiveSchedulesTheIconKeepsTheApplicationAndBringsTheW
   display.press_key(question, "Return");
   EXPECT_EQ(app.process.exit_code(), 0);
   expect_server_stopped();
+  EXPECT_THAT(icon_files(), testing::IsEmpty());
 }
 
 TEST_F(DesktopWindow, WithoutANotificationAreaTheWindowStaysAndThePageSaysWhy) {
@@ -242,6 +252,22 @@ TEST_F(DesktopWindow, AStartUpFailureIsShownBeforeTheProcessExitsWith101) {
   const std::string dialog = display.wait_for_window();
   EXPECT_THAT(process.standard_error(), HasSubstr("Emberkeep 실행에 실패했습니다.: 화면 설정 폴더"));
   display.save_screenshot("window-start-up-failure");
+  display.press_key(dialog, "Return");
+  EXPECT_EQ(process.exit_code(), 101);
+}
+
+TEST_F(DesktopWindow, AnIconThatCannotBeMadeEndsTheStartUpWith101) {
+  // Files where the folders for the icon's image would be made.
+  const Path file = sandbox.write("not-a-folder", "");
+  Launch launch = launch_on(display, "0", PageInspector::unused_address(), "disabled:", file);
+  launch.environment["TMPDIR"] = file.string();
+  const WatchedProcess process(sandbox, launch);
+
+  ASSERT_TRUE(wait_for([&] {
+    return process.standard_error().contains("Emberkeep 실행에 실패했습니다.: 알림 영역 아이콘 폴더");
+  }));
+  // The window has gone before the message shows.
+  const std::string dialog = display.wait_for_window();
   display.press_key(dialog, "Return");
   EXPECT_EQ(process.exit_code(), 101);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -17,15 +18,18 @@ namespace {
 constexpr char k_icon_name[] = "emberkeep-tray";
 constexpr int k_host_query_limit_ms = 500;
 
-/// A folder of this run for the icon's image: below the user's runtime folder, else the temporary one.
+/// A folder of this run for the icon's image: below the user's runtime folder, else (when there is none, or
+/// it takes no folder) the temporary one.
 Result<Path> make_icon_folder() {
   const char* const runtime = std::getenv("XDG_RUNTIME_DIR");
-  const Path parent = runtime != nullptr && *runtime != '\0' ? Path(runtime) : Path(g_get_tmp_dir());
-  std::string pattern = (parent / "emberkeep-tray-XXXXXX").string();
-  if (g_mkdtemp(pattern.data()) == nullptr) {
-    return fail("알림 영역 아이콘 폴더(" + parent.string() + ")를 만들지 못했습니다.");
+  std::vector<Path> parents;
+  if (runtime != nullptr && *runtime != '\0') parents.emplace_back(runtime);
+  parents.emplace_back(g_get_tmp_dir());
+  for (const Path& parent : parents) {
+    std::string pattern = (parent / "emberkeep-tray-XXXXXX").string();
+    if (g_mkdtemp(pattern.data()) != nullptr) return Path(pattern);
   }
-  return Path(pattern);
+  return fail("알림 영역 아이콘 폴더(" + parents.back().string() + ")를 만들지 못했습니다.");
 }
 
 /// A StatusNotifier host on the session bus, or an old-style tray on the screen that takes the icon in.
