@@ -84,7 +84,9 @@ class IndicatorTray : public TrayIcon {
       gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
     }
     gtk_widget_show_all(menu);
-    // The indicator takes its own reference; the old menu goes with its last one.
+    // The middle click's entry is let go while it still lives; the indicator takes its own reference of the
+    // new menu, and the old one goes with its last.
+    app_indicator_set_secondary_activate_target(indicator_, nullptr);
     app_indicator_set_menu(indicator_, GTK_MENU(menu));
     app_indicator_set_secondary_activate_target(indicator_, middle_click);
     app_indicator_set_status(indicator_, APP_INDICATOR_STATUS_ACTIVE);
