@@ -1,11 +1,13 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "main/application_context.h"
+#include "main/instance_lock.h"
 #include "main/registrations.h"
 #include "platform/environment.h"
 #include "platform/own_process.h"
@@ -29,6 +31,9 @@ constexpr int k_start_up_failure_code = 101;
 Result<std::unique_ptr<Application>> start_application(const std::vector<std::string>& arguments,
                                                        Desktop* desktop) try {
   EK_TRY_ASSIGN(const auto port, requested_port(arguments));
+  // Held until the process ends: a second run on the same data root would manage the same servers.
+  static std::optional<FolderLock> instance_lock;
+  EK_TRY_ASSIGN(instance_lock, lock_data_root());
   EK_TRY_ASSIGN(Registrations registrations, make_registrations());
   EK_TRY_ASSIGN(auto application, Application::build(std::move(registrations), port, desktop));
   EK_TRY(application->start());

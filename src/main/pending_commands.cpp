@@ -21,20 +21,6 @@ constexpr auto pending = +[](Kinds...) -> Result<> { return fail("이 기능은 
 CommandTable pending_commands() {
   return {
       // Mods, plugins and map plugins
-      task_command("install_dynmap_plugin", pending<Text>, "serverId"),
-      main_command("read_dynmap_status", pending<Text>, "serverId"),
-      main_command("open_dynmap_map", pending<Text>, "serverId"),
-
-      // Backups and worlds
-      main_command("create_backup", pending<Text, Text>, "serverId", "kind"),
-      main_command("list_backups", pending<Text>, "serverId"),
-      main_command("restore_backup", pending<Text, Text>, "serverId", "backupId"),
-      main_command("list_worlds", pending<Text>, "serverId"),
-      main_command("select_world_folder", pending<>),
-      main_command("import_world", pending<Text, Text>, "serverId", "sourcePath"),
-
-      // Scheduler and tray
-      task_command("run_schedule_now", pending<Text>, "scheduleId"),
   };
 }
 

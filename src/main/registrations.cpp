@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "commands/scheduler/close_policy.h"
+#include "commands/scheduler/schedule_engine.h"
 #include "commands/scheduler/scheduler_tray.h"
+#include "commands/server/run_records.h"
 #include "commands/server/stop_server.h"
 #include "main/all_commands.h"
 #include "main/application_context.h"
@@ -12,8 +14,11 @@
 namespace emberkeep {
 namespace {
 
-/// The notification-area icon comes after the scheduler engine, whose passes refresh it.
+/// Takes over the servers an earlier run left behind, then starts the scheduler engine and its
+/// notification-area icon, which the engine's passes refresh. An error stops the start.
 Result<> setup_app(const AppHandle& app) {
+  take_over_earlier_runs(app);
+  EK_TRY(start_schedule_engine(app));
   return create_scheduler_tray(app);
 }
 

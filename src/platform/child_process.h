@@ -1,12 +1,23 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
 #include "platform/result.h"
 
 namespace emberkeep {
+
+/// Which process leads a group, told apart from a later process that is given the same id.
+struct ProcessIdentity {
+  int64_t process_id = 0;
+  int64_t process_group_id = 0;
+  /// When the process began, in the system's own clock ticks since boot.
+  uint64_t start_time = 0;
+
+  bool operator==(const ProcessIdentity&) const = default;
+};
 
 /// A started program together with everything it starts in turn: its process group.
 /// Every operation may be called from any thread. Destroying it closes its handles and stops nothing.
@@ -33,6 +44,9 @@ class ChildProcess {
 
   /// Ends every process of the group by force, without waiting. Does nothing once the group has ended.
   [[nodiscard]] virtual Result<> kill() = 0;
+
+  /// The group's leader; none when it is not known.
+  [[nodiscard]] virtual std::optional<ProcessIdentity> identity() const { return std::nullopt; }
 };
 
 }  // namespace emberkeep

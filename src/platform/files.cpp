@@ -55,6 +55,25 @@ Result<std::string> read_to_end(const FileDescriptor& file) {
   return content;
 }
 
+/// Copies as much of `source` as the kernel copies by itself, which spares the copying through this process.
+/// A file that reports no size, such as those of /proc, and a file system that cannot copy this way are left
+/// to the caller.
+Result<> copy_in_kernel(const FileDescriptor& source, const FileDescriptor& target, off_t size) {
+  for (off_t copied = 0; copied < size;) {
+    const ssize_t count = ::copy_file_range(source.get(), nullptr, target.get(), nullptr,
+                                            static_cast<size_t>(size - copied), 0);
+    if (count > 0) {
+      copied += count;
+    } else if (count == 0 || (copied == 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL ||
+                                              errno == EOPNOTSUPP || errno == EPERM))) {
+      return {};
+    } else if (errno != EINTR) {
+      return fail(last_os_error_text());
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 bool path_exists(const Path& path) {
@@ -215,9 +234,25 @@ Result<> rename_path(const Path& from, const Path& to) {
 }
 
 Result<> copy_file_over(const Path& from, const Path& to) {
-  std::error_code error;
-  fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
-  return outcome_of(error);
+  const FileDescriptor source = open_path(from, O_RDONLY);
+  struct stat status {};
+  if (!source || ::fstat(source.get(), &status) != 0) return fail(last_os_error_text());
+  if (!S_ISREG(status.st_mode)) return fail(os_error_text(std::make_error_code(std::errc::invalid_argument)));
+  const FileDescriptor target = open_path(to, O_WRONLY | O_CREAT);
+  struct stat target_status {};
+  if (!target || ::fstat(target.get(), &target_status) != 0) return fail(last_os_error_text());
+  // Emptying the target first would lose the content of a file copied onto itself.
+  if (target_status.st_dev == status.st_dev && target_status.st_ino == status.st_ino) {
+    return fail(os_error_text(std::make_error_code(std::errc::file_exists)));
+  }
+  // ext4 writes a file that was emptied this way out to the disk when it is closed, so a new one is not.
+  if ((target_status.st_size > 0 && ::ftruncate(target.get(), 0) != 0) ||
+      ::fchmod(target.get(), status.st_mode & 07777) != 0) {
+    return fail(last_os_error_text());
+  }
+  EK_TRY(copy_in_kernel(source, target, status.st_size));
+  // Goes on from where the kernel stopped, or copies all where it cannot.
+  return read_chunks(source, [&](std::string_view chunk) { return target.write_all(chunk); });
 }
 
 Result<bool> copy_file_if_new(const Path& from, const Path& to) {
@@ -237,9 +272,22 @@ Result<> remove_file(const Path& path) {
 }
 
 Result<> remove_tree(const Path& path) {
-  std::error_code error;
-  fs::remove_all(path, error);
-  return outcome_of(error);
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) return outcome_of_call(errno == ENOENT);
+  if (!S_ISDIR(status.st_mode)) return remove_file(path);
+  EK_TRY_ASSIGN(const std::vector<Path> entries, list_folder(path));
+  for (const Path& entry : entries) EK_TRY(remove_tree(entry));
+  return outcome_of_call(::rmdir(path.c_str()) == 0 || errno == ENOENT);
+}
+
+bool path_or_link_exists(const Path& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0;
+}
+
+Result<> sync_file_system(const Path& path) {
+  const FileDescriptor file = open_path(path, O_RDONLY);
+  return outcome_of_call(file && ::syncfs(file.get()) == 0);
 }
 
 }  // namespace emberkeep

@@ -21,6 +21,9 @@ using Path = std::filesystem::path;
 [[nodiscard]] bool is_file(const Path& path);
 [[nodiscard]] bool is_folder(const Path& path);
 
+/// Whether there is anything at the path, a link that leads nowhere included.
+[[nodiscard]] bool path_or_link_exists(const Path& path);
+
 /// Whether the path itself is a symbolic link.
 [[nodiscard]] bool is_link(const Path& path);
 
@@ -72,6 +75,9 @@ using BackwardReceiver = std::function<bool(std::string_view block)>;
 /// Waits until a file's content, or a folder's list of names, is on the disk.
 [[nodiscard]] Result<> sync_to_disk(const Path& path);
 
+/// Flushes everything written to the file system that holds `path`.
+[[nodiscard]] Result<> sync_file_system(const Path& path);
+
 /// Creates the folder and its missing parents; an existing folder is no error.
 [[nodiscard]] Result<> create_folders(const Path& folder);
 
@@ -81,7 +87,7 @@ using BackwardReceiver = std::function<bool(std::string_view block)>;
 /// Moves `from` to `to` in one step, replacing a file there.
 [[nodiscard]] Result<> rename_path(const Path& from, const Path& to);
 
-/// Copies a file's content and permissions, replacing a file at `to`.
+/// Copies a file's content and permissions, replacing the content of a file at `to`.
 [[nodiscard]] Result<> copy_file_over(const Path& from, const Path& to);
 
 /// Copies a file unless something exists at `to`; answers whether it did. A failure leaves no partial copy.

@@ -9,6 +9,11 @@
 #include "platform/os_error.h"
 
 namespace emberkeep {
+namespace {
+
+constexpr char k_restart_mark[] = "EMBERKEEP_RESTARTED";
+
+}  // namespace
 
 void exit_process(int code) {
   std::fflush(nullptr);
@@ -21,9 +26,18 @@ std::string restart_process(const Path& executable, std::span<const std::string>
   vector.push_back(nullptr);
 
   std::fflush(nullptr);
+  ::setenv(k_restart_mark, "1", 1);
   close_range(STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC);
   execv(executable.c_str(), vector.data());
-  return last_os_error_text();
+  std::string cause = last_os_error_text();
+  ::unsetenv(k_restart_mark);
+  return cause;
+}
+
+bool take_restart_mark() {
+  const bool is_marked = std::getenv(k_restart_mark) != nullptr;
+  ::unsetenv(k_restart_mark);
+  return is_marked;
 }
 
 }  // namespace emberkeep

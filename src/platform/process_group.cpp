@@ -9,12 +9,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
-#include <sstream>
 #include <thread>
 
 #include "platform/files.h"
 #include "platform/os_error.h"
+#include "platform/process_table.h"
 
 namespace emberkeep {
 namespace {
@@ -38,30 +37,6 @@ bool wait_until_ready(const FileDescriptor& descriptor, short events, steady_clo
   }
 }
 
-/// A zombie is dead, except while other threads of it still run and hold its files and ports.
-bool is_alive(const Path& proc_entry) {
-  const auto stat = read_file(proc_entry / "stat");
-  if (!stat) return false;
-  // "<pid> (<name, which may hold anything>) <state> <16 other fields> <number of threads> ..."
-  std::istringstream fields(stat->substr(stat->rfind(')') + 1));
-  char state = 'Z';
-  fields >> state;
-  std::string skipped;
-  for (int field = 0; field < 16; ++field) fields >> skipped;
-  int threads = 0;
-  fields >> threads;
-  return (state != 'Z' && state != 'X') || threads > 1;
-}
-
-/// Signal 0 cannot answer this: it also finds zombies, the unreaped leader among them.
-Result<bool> has_live_member(pid_t group) {
-  EK_TRY_ASSIGN(const auto entries, list_folder("/proc"));
-  return std::ranges::any_of(entries, [group](const Path& entry) {
-    const pid_t pid = std::atoi(entry.filename().c_str());
-    return pid > 0 && getpgid(pid) == group && is_alive(entry);
-  });
-}
-
 }  // namespace
 
 Result<std::shared_ptr<ChildProcess>> ProcessGroup::adopt(pid_t leader, FileDescriptor input) {
@@ -76,7 +51,15 @@ Result<std::shared_ptr<ChildProcess>> ProcessGroup::adopt(pid_t leader, FileDesc
 }
 
 ProcessGroup::ProcessGroup(pid_t leader, FileDescriptor pidfd, FileDescriptor input)
-    : leader_(leader), pidfd_(std::move(pidfd)), input_(std::move(input)) {}
+    : leader_(leader),
+      start_time_(process_start_time(leader)),
+      pidfd_(std::move(pidfd)),
+      input_(std::move(input)) {}
+
+std::optional<ProcessIdentity> ProcessGroup::identity() const {
+  if (!start_time_) return std::nullopt;
+  return ProcessIdentity{.process_id = leader_, .process_group_id = leader_, .start_time = *start_time_};
+}
 
 ProcessGroup::~ProcessGroup() {
   siginfo_t ignored;

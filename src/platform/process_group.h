@@ -28,12 +28,15 @@ class ProcessGroup final : public ChildProcess {
   [[nodiscard]] Result<std::optional<int>> wait_for(std::chrono::milliseconds limit) override;
   [[nodiscard]] Result<> terminate() override;
   [[nodiscard]] Result<> kill() override;
+  [[nodiscard]] std::optional<ProcessIdentity> identity() const override;
 
  private:
   [[nodiscard]] Result<std::optional<int>> reap_if_ended();
   [[nodiscard]] Result<> send_signal(int number);
 
   const pid_t leader_;
+  /// Read while the leader is certainly alive (it is not reaped before the whole group has ended).
+  const std::optional<uint64_t> start_time_;
   const FileDescriptor pidfd_;
 
   std::mutex input_mutex_;

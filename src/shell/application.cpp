@@ -1,12 +1,15 @@
 #include "shell/application.h"
 
 #include <chrono>
+#include <exception>
 #include <mutex>
 #include <utility>
 
 #include "commands/storage/data_root.h"
+#include "platform/environment.h"
 #include "shell/main_loop.h"
 #include "shell/memory_tray.h"
+#include "shell/updater/updater_facility.h"
 
 namespace emberkeep {
 namespace {
@@ -17,6 +20,15 @@ constexpr std::chrono::milliseconds k_drain_limit{1000};
 
 std::unexpected<std::string> not_found(const std::string& name) {
   return fail("Command " + name + " not found");
+}
+
+constexpr std::string_view k_updater_prefix = "updater/";
+
+UpdaterSetup updater_setup(const AppConfig& config) {
+  return {.endpoint = config.updater.endpoint,
+          .public_key = config.updater.pubkey,
+          .running_version = config.version,
+          .executable = executable_path().value_or(Path())};
 }
 
 /// Tells the page that it is inside the shell, and only the application's own page.
@@ -38,6 +50,11 @@ class Application::Services : public ShellServices {
     events->emit(event, payload_json);
   }
   void request_exit(int code) override { end({.code = code}); }
+  Result<std::optional<Path>> choose_folder(const std::string& title,
+                                            const std::optional<Path>& start) override {
+    if (desktop_ == nullptr) return std::nullopt;
+    return desktop_->choose_folder(title, start);
+  }
 
   bool has_window(std::string_view label) override { return find_window(label) != nullptr; }
   Result<> hide_window(std::string_view label) override { return on_window(label, &MainWindow::hide); }
@@ -144,6 +161,7 @@ Application::Application(Registrations registrations, Desktop* desktop)
       services_(std::make_shared<Services>(registrations_.context.config, desktop,
                                            registrations_.context.window_icon_png)),
       handle_(registrations_.state, services_),
+      updater_(updater_setup(registrations_.context.config)),
       tasks_(k_max_long_commands),
       dispatcher_(registrations_.commands, std::bind_front(&TaskPool::spawn, &tasks_)) {}
 
@@ -158,6 +176,7 @@ Result<> Application::start() {
     registrations_.teardown(handle_);
     return set_up;
   }
+  updater_.remove_leftover_downloads();
   services_->loop.on_termination_signal([services = services_.get()] { services->request_exit(0); });
   bridge_->start();
   if (window_) window_->load_page();
@@ -170,6 +189,7 @@ Ending Application::run() {
   window_.reset();
   services_->drop_tray();
   registrations_.teardown(handle_);
+  updater_.discard_downloads();
   bridge_->drain(k_drain_limit);
   return services_->ending;
 }
@@ -180,6 +200,23 @@ BridgeRoutes Application::routes() {
         [this, call = std::move(request)]() mutable { call_invoke_handler(std::move(call)); });
   };
   const auto invoke_facility = [this](CommandRequest request) {
+    if (request.name.starts_with(k_updater_prefix)) {
+      services_->loop.post([this, call = std::move(request)]() mutable {
+        tasks_.spawn([this, call = std::move(call)]() mutable {
+          const auto emit = [this](std::string_view event, std::string_view payload) {
+            services_->emit(event, payload);
+          };
+          std::string_view operation(call.name);
+          operation.remove_prefix(k_updater_prefix.size());
+          try {
+            call.respond(serve_updater(updater_, operation, call.arguments, emit));
+          } catch (const std::exception& error) {
+            call.respond(fail(error.what()));
+          }
+        });
+      });
+      return;
+    }
     services_->loop.post([this, call = std::move(request)]() mutable { call.respond(call_facility(call)); });
   };
   return {registrations_.context.assets, handle_.config().csp, services_->events, invoke_command,

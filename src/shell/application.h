@@ -12,6 +12,7 @@
 #include "shell/bridge.h"
 #include "shell/desktop.h"
 #include "shell/task_pool.h"
+#include "shell/updater/updater.h"
 
 namespace emberkeep {
 
@@ -78,6 +79,7 @@ class Application {
   Desktop* const desktop_;
   const std::shared_ptr<Services> services_;
   const AppHandle handle_;
+  Updater updater_;
   TaskPool tasks_;
   const Dispatcher dispatcher_;
   std::unique_ptr<Bridge> bridge_;

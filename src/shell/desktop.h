@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "commands/dispatch/app_config.h"
@@ -71,6 +72,11 @@ class Desktop {
 
   /// Shows `text` in a message dialog and waits until the user dismisses it.
   virtual void show_error(const std::string& text) = 0;
+
+  /// Shows a folder dialog titled `title`, opened in `start` when given, and waits for the user's choice;
+  /// none when cancelled.
+  [[nodiscard]] virtual Result<std::optional<Path>> choose_folder(const std::string& title,
+                                                                  const std::optional<Path>& start) = 0;
 
   /// Runs `last_duty` when the connection to the display breaks, which ends the process.
   virtual void on_disconnected(std::function<void()> last_duty) = 0;

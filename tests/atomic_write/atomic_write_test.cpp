@@ -9,41 +9,8 @@
 #include <thread>
 
 #include "commands/storage/registry.h"
+#include "fixtures/disk_calls/disk_calls.h"
 #include "fixtures/support/sandbox.h"
-
-namespace {
-
-/// Runs before each system call that changes the disk; false makes the call fail.
-std::function<bool(std::string_view call)> before_call;
-
-bool may_call(std::string_view call) {
-  if (!before_call || before_call(call)) return true;
-  errno = EIO;
-  return false;
-}
-
-}  // namespace
-
-extern "C" {
-decltype(write) __real_write;
-decltype(fsync) __real_fsync;
-decltype(rename) __real_rename;
-decltype(unlink) __real_unlink;
-
-// Short writes, so that a file is also caught half written.
-ssize_t __wrap_write(int file, const void* bytes, size_t size) {
-  return may_call("write") ? __real_write(file, bytes, std::min<size_t>(size, 400)) : -1;
-}
-int __wrap_fsync(int file) {
-  return may_call("fsync") ? __real_fsync(file) : -1;
-}
-int __wrap_rename(const char* from, const char* to) {
-  return may_call("rename") ? __real_rename(from, to) : -1;
-}
-int __wrap_unlink(const char* path) {
-  return may_call("unlink") ? __real_unlink(path) : -1;
-}
-}
 
 namespace emberkeep::test {
 namespace {
@@ -67,10 +34,10 @@ class AtomicWrite : public testing::Test {
     sandbox.write("servers/servers.json.previous", "[]");
   }
 
-  Result<> save_new(decltype(before_call) hook) {
-    before_call = std::move(hook);
+  Result<> save_new(decltype(before_disk_call) hook) {
+    before_disk_call = std::move(hook);
     Result<> saved = save_servers(k_new);
-    before_call = nullptr;
+    before_disk_call = nullptr;
     return saved;
   }
 

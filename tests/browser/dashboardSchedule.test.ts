@@ -29,7 +29,8 @@ test("the dashboard shows the next active schedule from the real store", async (
   await app.invoke("create_schedule", { request: request("stop", 30) });
 
   await openApp(page, app);
-  const card = page.getByRole("group", { name: "다음 예약" });
+  // The summary card; the operations panel below repeats its label.
+  const card = page.getByRole("group", { name: "다음 예약" }).first();
   const shownTime = await page.evaluate(
     (iso) =>
       new Date(iso).toLocaleString("ko-KR", {

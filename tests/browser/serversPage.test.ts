@@ -29,7 +29,7 @@ test("the list is searched and filtered, and the selection is remembered", async
   expect(await page.getByRole("main").evaluate((main) => main.scrollWidth - main.clientWidth)).toBe(0);
 
   await servers.openTab("백업");
-  await page.getByText("준비 중").waitFor();
+  await page.getByRole("region", { name: "백업 목록" }).waitFor();
   await servers.card("모드 서버").press("Space");
   await page.getByRole("region", { name: "빠른 관리" }).waitFor();
 

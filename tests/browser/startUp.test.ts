@@ -20,17 +20,25 @@ test("the first screen loads only what it needs and reports nothing", async ({ a
   const requested = recordRequests(page);
   const complaints: string[] = [];
   page.on("console", (message) => complaints.push(message.text()));
+  const refused: string[] = [];
+  page.on("response", (response) => {
+    if (!response.ok()) refused.push(new URL(response.url()).pathname);
+  });
   await Promise.all([page.waitForResponse("**/shell/app/version"), openApp(page, app)]);
   await page.getByText("최근 사용한 서버가 없습니다.").waitFor();
   await saveScreenshot(page, "first-screen");
 
+  // The first update check follows 1.5 seconds after start, whenever that is on a loaded machine.
+  for (const path of ["/assets/updater.js", "/shell/updater/check"]) requested.delete(path);
   expect(requested).toEqual(
     new Set([
       ...firstScreenFiles,
       ...["/assets/appInfo.js", "/shell/app/version", "/assets/window.js", "/shell/window/hold-close"],
-      ...["/events", "/ipc/list_servers", "/ipc/list_schedules"],
+      ...["/events", "/ipc/list_servers", "/ipc/get_storage_status", "/ipc/list_schedules"],
+      "/ipc/get_app_update_environment",
     ]),
   );
+  expect(refused).toEqual([]);
   expect(complaints).toEqual([]);
   expect(await page.getByRole("button", { name: "닫기" }).count()).toBe(0);
   expect(await page.locator("html").getAttribute("lang")).toBe("ko");
@@ -42,7 +50,8 @@ test("the secret leaves the address, survives a reload and gives way to a newer 
 }) => {
   await app.registerServer({ id: "survival" });
   await page.goto(`${app.origin}/#token=of-an-earlier-run`);
-  await page.getByText("접속 정보가 만료되었습니다").waitFor();
+  // The banner says so; the dashboard's storage row repeats it as its reason.
+  await page.getByRole("status").getByText("접속 정보가 만료되었습니다").waitFor();
 
   await openApp(page, app);
   expect(page.url()).toBe(`${app.origin}/`);

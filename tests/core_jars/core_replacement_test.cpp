@@ -4,6 +4,8 @@
 
 #include <csignal>
 
+#include "commands/core/jar_swap.h"
+#include "commands/core/server_jar.h"
 #include "commands/core/update_check.h"
 #include "commands/storage/core_metadata_file.h"
 #include "core_jars/core_jars_fixture.h"
@@ -107,6 +109,76 @@ TEST_F(CoreReplacementTest, UpdatesOnlyManagedCores) {
   }
 }
 
+TEST_F(CoreReplacementTest, AMissingOrBrokenCoreJsonIsNamed) {
+  struct Case {
+    std::string name;
+    std::function<void(const Path&)> spoil;
+    std::string error;  // of both commands; empty: the core counts as not managed
+  };
+  const Case cases[] = {
+      {"absent", [](const Path& file) { must(remove_file(file)); }, ""},
+      {"not JSON", [&](const Path& file) { sandbox.write(file, "{\"core\": "); },
+       "서버 폴더의 core.json을 읽지 못했습니다: .+ at line 1 column .+"},
+      {"a folder",
+       [&](const Path& file) {
+         must(remove_file(file));
+         sandbox.write(file / "inside", "");
+       },
+       "서버 폴더의 core.json을 읽지 못했습니다: Is a directory .+"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ServerInstance server = created("paper");
+    c.spoil(Path(server.path) / "core.json");
+    if (c.error.empty()) {
+      EXPECT_EQ(must(check_core_update(server.id)),
+                (CoreUpdateCheck{false, std::nullopt, std::nullopt,
+                                 "이 코어는 Emberkeep 자동 업데이트 대상이 아닙니다."}));
+      EXPECT_EQ(error_of(update(server)),
+                "이 코어는 Emberkeep 자동 관리 대상이 아니므로 업데이트할 수 없습니다.");
+    } else {
+      EXPECT_THAT(error_of(check_core_update(server.id)), testing::MatchesRegex(c.error));
+      EXPECT_THAT(error_of(update(server)), testing::MatchesRegex(c.error));
+    }
+    EXPECT_THAT(saved_jars(server), IsEmpty());
+  }
+}
+
+TEST_F(CoreReplacementTest, AFailedUpdateLeavesNoCopyThatHidesTheEarlierOne) {
+  const ServerInstance server = created("paper");
+  services.publish_newer_build(second_jar);
+  must(update(server));
+  const int failing = services.publish_newer_build(small_jar("third"));
+  services.route("/objects/paper-1.19.4-" + std::to_string(failing) + ".jar", {.status = 503});
+  EXPECT_THAT(error_of(update(server)), StartsWith(k_restored));
+  EXPECT_EQ(jar_of(server), second_jar);
+  EXPECT_THAT(saved_jars(server), ElementsAre(first_jar));
+
+  must(roll_back(server));
+  EXPECT_EQ(jar_of(server), first_jar);
+  EXPECT_TRUE(must(read_core_metadata(server)).build.is_null());
+  const CoreUpdateCheck check = must(check_core_update(server.id));
+  EXPECT_TRUE(check.available);
+  EXPECT_EQ(check.current, std::nullopt);
+
+  // The rolled-back server can be brought to the newest working build again.
+  services.route("/objects/paper-1.19.4-" + std::to_string(failing) + ".jar", {.body = small_jar("third")});
+  must(update(server));
+  EXPECT_EQ(jar_of(server), small_jar("third"));
+}
+
+TEST_F(CoreReplacementTest, AFailedAttemptThatCannotPutTheJarBackKeepsItsCopy) {
+  const ServerInstance server = created("paper");
+  services.route_to(k_paper_jar_path, [&](const LoggedRequest&) {
+    must(remove_file(server_jar_path(server)));
+    sandbox.write(server_jar_path(server) / "in the way", "");
+    return Reply{.status = 503};
+  });
+  EXPECT_THAT(error_of(download(server)),
+              StartsWith("코어 다운로드 실패 후 이전 JAR 복원에도 실패했습니다: "));
+  EXPECT_THAT(saved_jars(server), ElementsAre(first_jar));
+}
+
 TEST_F(CoreReplacementTest, AServerStartedDuringTheDownloadKeepsItsJarAndBlocksEveryReplacement) {
   const ServerInstance server = created("paper");
   const auto files_before = sandbox.files_in(server.path);
@@ -142,6 +214,16 @@ TEST_F(CoreReplacementTest, AFailureAfterTheSwapPutsTheSavedJarBack) {
 
   EXPECT_THAT(error_of(download(server)), StartsWith(k_restored + "Is a directory"));
   EXPECT_EQ(jar_of(server), first_jar);
+}
+
+TEST_F(CoreReplacementTest, TheSwapPutsTheOldJarBackWhenTheNewOneCannotBeMovedIn) {
+  const ServerInstance server = created("paper");
+  const Path never_downloaded = Path(server.path) / "never-downloaded.jar";
+  EXPECT_THAT(
+      error_of(install_downloaded_jar(app.state(), server.id, never_downloaded, server_jar_path(server))),
+      StartsWith("다운로드한 JAR 적용에 실패했습니다: "));
+  EXPECT_EQ(jar_of(server), first_jar);
+  EXPECT_THAT(sandbox.files_in(server.path), testing::Not(testing::Contains(testing::HasSubstr("previous"))));
 }
 
 TEST_F(CoreReplacementTest, SaysSoWhenTheSavedJarCannotBePutBack) {

@@ -1,3 +1,8 @@
+#include <sys/resource.h>
+
+#include <array>
+#include <csignal>
+#include <functional>
 #include <future>
 #include <set>
 
@@ -262,6 +267,60 @@ TEST_F(ServerCreationTest, NeverRemovesAFolderThatItDidNotMake) {
   const Path file = sandbox.write("file", "text");
   EXPECT_THAT(error_of(create_in(file / "server")), StartsWith("서버 기본 파일 생성에 실패했습니다: "));
   EXPECT_TRUE(is_file(file));
+}
+
+TEST_F(ServerCreationTest, AFailedCreationTakesAwayAllItMadeAndARetrySucceeds) {
+  const Path outside = sandbox.root().parent_path();
+  sandbox.write(outside / "notes.txt", "mine");
+  rlimit usual;
+  getrlimit(RLIMIT_FSIZE, &usual);
+  const rlimit tiny{100, usual.rlim_max};
+  std::signal(SIGXFSZ, SIG_IGN);
+  const Path external_jar = sandbox.path("mohist.jar");
+  const struct {
+    const char* name;
+    const char* core;
+    std::function<void()> spoil;
+    std::function<void()> mend;
+  } cases[] = {
+      // A limit on the size of files makes the first file fail after the sub-folders are made.
+      {"first file", "paper", [&] { setrlimit(RLIMIT_FSIZE, &tiny); },
+       [&] { setrlimit(RLIMIT_FSIZE, &usual); }},
+      {"jar download", "paper", [&] { services.route(k_paper_jar_path, {.status = 503}); },
+       [&] { services.serve_catalogue(first_jar); }},
+      {"checksum", "purpur", [&] { services.route("/v2/purpur/1.19.4/100/download", {.body = second_jar}); },
+       [&] { services.serve_catalogue(first_jar); }},
+      {"external jar", "mohist", [] {}, [&] { sandbox.write(external_jar, second_jar); }},
+  };
+  int index = 0;
+  for (const auto& [name, core, spoil, mend] : cases) {
+    SCOPED_TRACE(name);
+    const Path empty = outside / ("empty" + std::to_string(++index));
+    const Path fresh = outside / ("new" + std::to_string(index)) / "server";
+    must(create_folders(empty));
+    const auto entries_before = must(list_folder(outside));
+    const auto create_at = [&](const Path& folder) {
+      CreateServerRequest request = request_for(core);
+      request.folder_path = folder;
+      request.external_jar_path = external_jar;
+      return create(request);
+    };
+
+    spoil();
+    const auto in_empty = create_at(empty);
+    const auto in_new = create_at(fresh);
+    mend();
+    EXPECT_FALSE(in_empty);
+    EXPECT_FALSE(in_new);
+    EXPECT_THAT(must(list_folder(empty)), IsEmpty());
+    EXPECT_FALSE(path_exists(fresh.parent_path()));
+    EXPECT_THAT(must(list_folder(outside)), testing::UnorderedElementsAreArray(entries_before));
+    EXPECT_EQ(sandbox.read(outside / "notes.txt"), "mine");
+
+    EXPECT_EQ(must(create_at(empty)).path, empty);
+    EXPECT_EQ(sandbox.read(empty / "server.jar"),
+              name == std::string("external jar") ? second_jar : first_jar);
+  }
 }
 
 TEST_F(ServerCreationTest, ConcurrentCreationsOfOneNameGetPlacesOfTheirOwn) {

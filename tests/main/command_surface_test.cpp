@@ -16,78 +16,14 @@ using testing::Not;
 using testing::StartsWith;
 
 /// What the page relies on: execution class, name, and the keys in reading order ("?" marks an optional one).
-constexpr std::string_view k_surface[] = {
-    "main start_server serverId:text",
-    "main stop_server serverId:text",
-    "main restart_server serverId:text",
-    "main stop_all_servers",
-    "main exit_app",
-    "main running_server_count",
-    "main list_servers",
-    "main send_command serverId:text commandLine:text",
-    "main delete_server serverId:text deleteFiles:flag?",
-    "task read_console_log serverId:text maxLines:count?",
-    "task read_latest_log_text serverId:text maxLines:count",
-    "main list_server_logs serverId:text",
-    "main open_server_path serverId:text target:text",
-    "main list_player_overview serverId:text",
-    "task get_online_players serverId:text",
-    "task analyze_latest_log serverId:text",
-    "task analyze_crash_report serverId:text reportPath:text",
-    "task apply_diagnostic_fix serverId:text fix:text",
-    "main detect_java_versions",
-    "main check_port port:port",
-    "main get_lan_ip",
-    "task create_server request:record",
-    "task download_core serverId:text",
-    "task update_core serverId:text",
-    "main rollback_core serverId:text",
-    "task check_core_update serverId:text",
-    "task list_core_versions core:text",
-    "main read_runtime_config serverId:text",
-    "main save_runtime_config serverId:text config:record",
-    "main read_server_properties serverId:text",
-    "main save_server_properties serverId:text payload:record",
-    "main read_anti_xray_config serverId:text",
-    "main save_anti_xray_config serverId:text config:record",
-    "main open_anti_xray_config serverId:text",
-    "main list_installed_mods serverId:text",
-    "task install_mods serverId:text",
-    "main remove_mod serverId:text fileName:text",
-    "main list_plugins serverId:text",
-    "main remove_plugin serverId:text fileName:text",
-    "main add_plugin_file serverId:text fileName:text bytes:bytes",
-    "main add_plugin_from_path serverId:text jarPath:text",
-    "task install_dynmap_plugin serverId:text",
-    "main read_dynmap_status serverId:text",
-    "main open_dynmap_map serverId:text",
-    "main create_backup serverId:text kind:text",
-    "main list_backups serverId:text",
-    "main restore_backup serverId:text backupId:text",
-    "main list_worlds serverId:text",
-    "main select_world_folder",
-    "main import_world serverId:text sourcePath:text",
-    "main list_schedules filter:record?",
-    "main create_schedule request:record",
-    "main update_schedule scheduleId:text request:record",
-    "main delete_schedule scheduleId:text",
-    "main set_schedule_enabled scheduleId:text enabled:flag",
-    "task run_schedule_now scheduleId:text",
-    "main list_schedule_history filter:record?",
-    "main active_schedule_count",
-    "main get_scheduler_summary",
-    "main disable_all_schedules",
-    "main check_schedule_conflicts request:record excludeScheduleId:text?",
-    "main get_close_policy",
-    "main hide_main_window_to_tray",
-    "main exit_app_completely confirmActiveSchedules:flag",
-    "main get_app_update_environment",
-    "main begin_app_update_install",
-    "main cancel_app_update_install",
-    "main open_app_download_page",
-    "task stop_all_servers_for_update timeoutSeconds:count?",
-    "main get_storage_status",
-};
+std::vector<std::string> surface_lines() {
+  const std::string text = must(read_file(EMBERKEEP_COMMAND_SURFACE));
+  std::vector<std::string> lines;
+  for (const auto line : split(text, "\n")) {
+    if (!line.empty() && !line.starts_with('#')) lines.emplace_back(line);
+  }
+  return lines;
+}
 
 struct Samples {
   std::string accepted;
@@ -110,7 +46,9 @@ TEST(CommandSurface, HasExactlyTheAgreedCommandsWithTheirClassesAndArguments) {
   const CommandTable table = all_commands();
   EXPECT_EQ(table.size(), 70u);
 
-  for (const std::string_view line : k_surface) {
+  const auto lines = surface_lines();
+  EXPECT_EQ(lines.size(), table.size());
+  for (const std::string_view line : lines) {
     SCOPED_TRACE(line);
     const auto words = split(line, " ");
     const std::string name(words[1]);

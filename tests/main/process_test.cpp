@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <httplib.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <functional>
 #include <thread>
@@ -14,15 +17,24 @@ namespace {
 
 using testing::HasSubstr;
 
-TEST(Process, WithoutADisplayEachInstanceRunsHeadlessOnItsOwnPortWithItsOwnSecret) {
+/// The built executable on another data root, which a test makes below the sandbox's own.
+Launch launch_on_root(const Path& root, std::vector<std::string> arguments) {
+  must(create_folders(root));
+  Launch launch = emberkeep_launch(std::move(arguments));
+  launch.environment["EMBERKEEP_DATA_ROOT"] = root.string();
+  return launch;
+}
+
+TEST(Process, WithoutADisplayInstancesOnTwoDataRootsRunEachOnItsOwnPortWithItsOwnSecret) {
   const Sandbox sandbox;
   const WatchedProcess first(sandbox, emberkeep_launch({}));
   const BridgeAddress first_address = parse_address_line(first.output_line(0));
-  const WatchedProcess second(sandbox, emberkeep_launch({"--unknown"}));
+  const WatchedProcess second(sandbox, launch_on_root(sandbox.path("other root"), {"--unknown"}));
   const BridgeAddress second_address = parse_address_line(second.output_line(0));
 
   EXPECT_NE(first_address.port, second_address.port);
   EXPECT_EQ(BridgeClient(first_address).call_facility("app/version"), R"("2.1.6")");
+  EXPECT_EQ(BridgeClient(second_address).call("running_server_count"), "0");
   EXPECT_EQ(error_of(BridgeClient({second_address.port, first_address.token}).call("list_servers")),
             "HTTP 401");
 
@@ -30,26 +42,79 @@ TEST(Process, WithoutADisplayEachInstanceRunsHeadlessOnItsOwnPortWithItsOwnSecre
   EXPECT_EQ(first.exit_code(), 0);
   EXPECT_EQ(first.standard_output(), first.output_line(0) + "\n");
   EXPECT_THAT(first.standard_error(), testing::Not(HasSubstr(first_address.token)));
+  EXPECT_TRUE(second.is_running());
 }
 
-TEST(Process, TwoInstancesOnOneDataRootLoseNoneOfEachOthersChanges) {
-  constexpr int k_servers_each = 25;
+TEST(Process, ASecondInstanceOnOneDataRootIsRefusedAndChangesNothing) {
   const Sandbox sandbox;
-  for (int index = 0; index < 2 * k_servers_each; ++index) sandbox.add_server("s" + std::to_string(index));
-  const auto delete_servers = [](HeadlessApp& app, int first) {
-    for (int index = first; index < first + k_servers_each; ++index) {
-      const auto answer =
-          app.client.call("delete_server", R"({"serverId":"s)" + std::to_string(index) + "\"}");
-      EXPECT_TRUE(answer) << answer.error();
-    }
-  };
-
+  const ServerInstance server = add_fake_server(sandbox);
   HeadlessApp first(sandbox);
-  HeadlessApp second(sandbox);
-  std::thread beside(delete_servers, std::ref(first), 0);
-  delete_servers(second, k_servers_each);
-  beside.join();
-  EXPECT_EQ(sandbox.read("servers/servers.json"), "[]");
+  must(first.client.call("start_server", R"({"serverId":"alpha"})"));
+  ASSERT_TRUE(wait_for_console(server));
+  const std::string registry = sandbox.read("servers/servers.json");
+  const auto entries_before = must(list_folder(sandbox.root()));
+
+  const WatchedProcess second(sandbox, emberkeep_launch({"--headless", "--port", "0"}));
+  EXPECT_EQ(second.exit_code(), 101);
+  EXPECT_THAT(
+      second.standard_error(),
+      HasSubstr("Emberkeep 실행에 실패했습니다.: 같은 데이터 폴더를 쓰는 Emberkeep이 이미 실행 중입니다."));
+  EXPECT_EQ(second.standard_output(), "");
+
+  EXPECT_EQ(sandbox.read("servers/servers.json"), registry);
+  EXPECT_THAT(must(list_folder(sandbox.root())), testing::UnorderedElementsAreArray(entries_before));
+  EXPECT_EQ(first.client.call("running_server_count"), "1");
+  EXPECT_TRUE(is_fake_server_alive(server));
+}
+
+TEST(Process, TheServersOfAKilledRunAreKnownToTheNextRun) {
+  const Sandbox sandbox;
+  const ServerInstance server = add_fake_server(sandbox);
+  {
+    HeadlessApp killed(sandbox);
+    must(killed.client.call("start_server", R"({"serverId":"alpha"})"));
+    ASSERT_TRUE(wait_for_console(server));
+    EXPECT_TRUE(sandbox.exists("runs/alpha.json"));
+    killed.process.send_signal(SIGKILL);
+    EXPECT_EQ(killed.process.exit_code(), 128 + SIGKILL);
+  }
+  ASSERT_TRUE(is_fake_server_alive(server));
+  const std::string server_pid = sandbox.read(Path(server.path) / "fake-server.pid");
+
+  // Records of runs that are over: a process that has ended, and a living one that began at another time.
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const std::pair<std::string, pid_t> stale[] = {{"ended", ended}, {"other", ::getpid()}};
+  for (const auto& [id, pid] : stale) {
+    sandbox.add_server(id);
+    sandbox.write("runs/" + id + ".json", R"({"processId": )" + std::to_string(pid) +
+                                              R"(, "processGroupId": )" + std::to_string(::getpgid(pid)) +
+                                              R"(, "startTime": 1})");
+  }
+
+  HeadlessApp next(sandbox);
+  EXPECT_EQ(next.client.call("running_server_count"), "1");
+  EXPECT_THAT(must(next.client.call("list_servers")), HasSubstr(R"("id":"alpha")"));
+  EXPECT_THAT(sandbox.read("servers/servers.json"), HasSubstr(R"("status": "running")"));
+  for (const auto& [id, pid] : stale) EXPECT_FALSE(sandbox.exists("runs/" + id + ".json")) << id;
+
+  EXPECT_THAT(must(next.client.call("start_server", R"({"serverId":"alpha"})")),
+              HasSubstr(R"("status":"running")"));
+  EXPECT_EQ(sandbox.read(Path(server.path) / "fake-server.pid"), server_pid)
+      << "no second server was started";
+  EXPECT_THAT(error_of(next.client.call("send_command", R"({"serverId":"alpha","commandLine":"list"})")),
+              HasSubstr("이전 Emberkeep 실행에서 시작된 서버라 콘솔 명령을 보낼 수 없습니다."));
+
+  EXPECT_THAT(must(next.client.call("stop_server", R"({"serverId":"alpha"})")),
+              HasSubstr(R"("status":"stopped")"));
+  EXPECT_FALSE(is_fake_server_alive(server));
+  EXPECT_THAT(sandbox.read(Path(server.path) / "logs/latest.log"),
+              HasSubstr("Saving worlds on a signal to end"));
+  EXPECT_EQ(received_input(server), "") << "the console of the killed run is gone";
+  EXPECT_THAT(sandbox.read("servers/servers.json"), testing::Not(HasSubstr(R"("status": "running")")));
+  EXPECT_FALSE(sandbox.exists("runs/alpha.json"));
+  EXPECT_EQ(next.client.call("running_server_count"), "0");
 }
 
 TEST(Process, SurvivesAStrangersLongestRequestUnderASmallStackLimit) {
@@ -75,7 +140,7 @@ TEST(Process, AStartUpFailureNamesItsCauseAndExitsWith101) {
       {{"--port"}, "--port"},
   };
   for (const auto& [arguments, cause] : cases) {
-    const WatchedProcess process(sandbox, emberkeep_launch(arguments));
+    const WatchedProcess process(sandbox, launch_on_root(sandbox.path("other root"), arguments));
     EXPECT_EQ(process.exit_code(), 101);
     EXPECT_THAT(process.standard_error(), HasSubstr("Emberkeep 실행에 실패했습니다.: "));
     EXPECT_THAT(process.standard_error(), HasSubstr(cause));

@@ -8,29 +8,12 @@
 #include "commands/models/runtime_config.h"
 #include "commands/models/server_instance.h"
 #include "commands/models/text.h"
+#include "commands/plugins/plugin_file.h"
+#include "fixtures/support/record_edits.h"
 #include "fixtures/support/results.h"
 
 namespace emberkeep::test {
 namespace {
-
-/// A change to a valid record's text (all of it when `from` is empty), and a part of what then comes out:
-/// the error, or else the record as it is written again.
-struct Edit {
-  std::string from;
-  std::string to;
-  std::string outcome;
-};
-
-template <typename T>
-void check_edits(const std::string& valid, const std::vector<Edit>& edits) {
-  EXPECT_EQ(to_compact_json(must(read_json_text<T>(valid))), valid);
-  for (const auto& [from, to, outcome] : edits) {
-    const std::string text = from.empty() ? to : replace_all(valid, from, to);
-    ASSERT_NE(text, valid) << from;
-    const Result<T> record = read_json_text<T>(text);
-    EXPECT_THAT(record ? to_compact_json(*record) : record.error(), testing::HasSubstr(outcome)) << text;
-  }
-}
 
 TEST(Records, ServerInstance) {
   const std::string valid =

@@ -5,6 +5,7 @@
 #include "commands/scheduler/announcement_normalisation.h"
 #include "commands/scheduler/schedule_entry.h"
 #include "commands/scheduler/schedule_request.h"
+#include "fixtures/support/record_edits.h"
 #include "fixtures/support/results.h"
 
 namespace emberkeep::test {
@@ -12,25 +13,6 @@ namespace {
 
 using testing::ElementsAre;
 using testing::HasSubstr;
-
-/// A change to a valid record's text (all of it when `from` is empty), and a part of what then comes out:
-/// the error, or else the record as it is written again.
-struct Edit {
-  std::string from;
-  std::string to;
-  std::string outcome;
-};
-
-template <typename T>
-void check_edits(const std::string& valid, const std::vector<Edit>& edits) {
-  EXPECT_EQ(to_compact_json(must(read_json_text<T>(valid))), valid);
-  for (const auto& [from, to, outcome] : edits) {
-    const std::string text = from.empty() ? to : replace_all(valid, from, to);
-    EXPECT_NE(text, valid) << from;
-    const Result<T> record = read_json_text<T>(text);
-    EXPECT_THAT(record ? to_compact_json(*record) : record.error(), HasSubstr(outcome)) << text;
-  }
-}
 
 const std::string k_request =
     R"({"schemaVersion":2,"serverId":"alpha","action":"stop",)"

@@ -6,7 +6,7 @@
 #include <csignal>
 
 #include "commands/scheduler/schedule_entry_builder.h"
-#include "disk_calls.h"
+#include "fixtures/disk_calls/disk_calls.h"
 #include "scheduler_fixture.h"
 
 extern "C" ssize_t __real_write(int file, const void* bytes, size_t size);

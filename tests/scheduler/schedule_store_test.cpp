@@ -8,7 +8,7 @@
 
 #include "commands/models/json.h"
 #include "commands/models/text.h"
-#include "disk_calls.h"
+#include "fixtures/disk_calls/disk_calls.h"
 #include "fixtures/support/sandbox.h"
 
 namespace emberkeep::test {

@@ -8,8 +8,8 @@
 #include "commands/server/running_servers.h"
 #include "commands/server/start_server.h"
 #include "fixtures/app/recording_app.h"
+#include "fixtures/disk_calls/disk_calls.h"
 #include "fixtures/fake_server/fake_server.h"
-#include "scheduler/disk_calls.h"
 #include "scheduler/scheduler_fixture.h"
 
 namespace emberkeep::test {

@@ -1,3 +1,8 @@
+#include <atomic>
+#include <future>
+#include <thread>
+#include <tuple>
+
 #include "commands/models/text.h"
 #include "commands/server/console_log.h"
 #include "commands/server/line_splitter.h"
@@ -100,6 +105,36 @@ TEST_F(Console, TheWatcherOfAnEarlierRunLeavesTheNewRunAlone) {
   watch_server_process(app.handle(), server.id, server.path, std::make_shared<StuckProcess>());
   EXPECT_TRUE(is_running());
   EXPECT_THAT(app.events(), IsEmpty());
+}
+
+TEST_F(Console, TheClosingLineWaitsForTheReadersLastLines) {
+  /// Ended with code 0; says when the watcher has seen that.
+  class EndedProcess : public StuckProcess {
+   public:
+    EndedProcess() : StuckProcess(0) {}
+    Result<std::optional<int>> wait_for(std::chrono::milliseconds limit) override {
+      is_end_seen = true;
+      return StuckProcess::wait_for(limit);
+    }
+    std::atomic<bool> is_end_seen = false;
+  };
+  const auto process = std::make_shared<EndedProcess>();
+  std::promise<void> reader_end;
+  const ServerInstance server = add_running(process);
+  app.state().running_servers.lock()->at("alpha").output_readers = {reader_end.get_future().share()};
+
+  // A reader that still forwards a line when the end is seen. It gives a watcher that does not wait for it a
+  // moment to write the closing line first.
+  std::jthread reader([&] {
+    EXPECT_TRUE(wait_for([&] { return process->is_end_seen.load(); }));
+    std::ignore = wait_for([] { return !console().empty(); }, std::chrono::milliseconds(300));
+    append_console_line(app.handle(), "alpha", server.path, "the last line");
+    reader_end.set_value();
+  });
+  watch_server_process(app.handle(), server.id, server.path, process);
+  reader.join();
+
+  EXPECT_THAT(console(), ElementsAre("the last line", k_normal_end));
 }
 
 TEST_F(Console, TheEventGoesOutWhenTheLogCannotBeWritten) {

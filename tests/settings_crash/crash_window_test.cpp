@@ -9,44 +9,9 @@
 #include "commands/settings/anti_xray_save.h"
 #include "commands/settings/launch_settings.h"
 #include "commands/settings/server_properties.h"
+#include "fixtures/disk_calls/disk_calls.h"
 #include "fixtures/support/sandbox.h"
 #include "settings/paper_files.h"
-
-namespace {
-
-/// Runs before each system call that changes the disk.
-std::function<void()> before_call;
-
-void note_call() {
-  if (before_call) before_call();
-}
-
-}  // namespace
-
-extern "C" {
-decltype(write) __real_write;
-decltype(fsync) __real_fsync;
-decltype(rename) __real_rename;
-decltype(unlink) __real_unlink;
-
-// Short writes, so that a file is also caught half written.
-ssize_t __wrap_write(int file, const void* bytes, size_t size) {
-  note_call();
-  return __real_write(file, bytes, std::min<size_t>(size, 300));
-}
-int __wrap_fsync(int file) {
-  note_call();
-  return __real_fsync(file);
-}
-int __wrap_rename(const char* from, const char* to) {
-  note_call();
-  return __real_rename(from, to);
-}
-int __wrap_unlink(const char* path) {
-  note_call();
-  return __real_unlink(path);
-}
-}
 
 namespace emberkeep::test {
 namespace {
@@ -104,9 +69,9 @@ TEST_F(CrashWindow, ASaveKilledAtAnyCallLeavesTheOldOrTheNewFileWhole) {
     SCOPED_TRACE(save.name);
     reset();
     size_t calls = 0;
-    before_call = [&] { ++calls; };
+    before_disk_call = [&](std::string_view) { return ++calls > 0; };
     save.save();
-    before_call = nullptr;
+    before_disk_call = nullptr;
     ASSERT_EQ(sandbox_.read(save.file), save.new_text);
     ASSERT_GT(calls, 3u);
 
@@ -119,9 +84,7 @@ TEST_F(CrashWindow, ASaveKilledAtAnyCallLeavesTheOldOrTheNewFileWhole) {
       ASSERT_GE(saver, 0);
       if (saver == 0) {
         size_t made = 0;
-        before_call = [&] {
-          if (made++ == step) std::raise(SIGKILL);
-        };
+        before_disk_call = [&](std::string_view) { return made++ != step || std::raise(SIGKILL) == 0; };
         save.save();
         ::_exit(0);
       }

@@ -2,6 +2,10 @@
 
 #include <gmock/gmock.h>
 
+#include <future>
+#include <memory>
+#include <thread>
+
 namespace emberkeep {
 namespace {
 
@@ -9,11 +13,18 @@ using namespace std::chrono_literals;
 
 TEST(EventHub, AStreamThatIsNotReadLosesOnlyOldEventsOfTheFlood) {
   constexpr size_t k_limit = 4096;
-  EventHub hub;
-  const auto stalled = hub.open_stream(k_limit);
+  // Shared with the flood, which is left behind when it never ends.
+  const auto hub = std::make_shared<EventHub>();
+  const auto stalled = hub->open_stream(k_limit);
 
-  hub.emit("server-status", "1");
-  for (int line = 0; line <= 10'000; ++line) hub.emit("server-log", std::to_string(line));
+  std::promise<void> flooded;
+  auto flood_end = flooded.get_future();
+  std::thread([hub, flooded = std::move(flooded)]() mutable {
+    hub->emit("server-status", "1");
+    for (int line = 0; line <= 10'000; ++line) hub->emit("server-log", std::to_string(line));
+    flooded.set_value();
+  }).detach();
+  ASSERT_EQ(flood_end.wait_for(10s), std::future_status::ready) << "an emit never returned";
 
   const std::string backlog = stalled->take(0ms).value();
   EXPECT_LE(backlog.size(), k_limit);

@@ -54,6 +54,44 @@ TEST_F(Files, CopyingMergesIntoTheDestination) {
   EXPECT_EQ(error_of(copy_dir_recursive("from/a", "of-a-file")), "Not a directory (os error 20)");
 }
 
+TEST_F(Files, AFileCopyIsWholeKeepsItsModeAndNeverEmptiesItsSource) {
+  const Path big = sandbox.write("big", std::string(3 << 20, 'b'));
+  std::filesystem::permissions(big, std::filesystem::perms::owner_all);
+  sandbox.write("longer", std::string(5 << 20, 'x'));
+  const std::tuple<Path, Path, std::string> copies[] = {
+      {big, "new", sandbox.read(big)},
+      {big, "longer", sandbox.read(big)},
+      // A file that reports no size, which the kernel does not copy by itself.
+      {"/proc/self/status", "status", ""},
+  };
+  for (const auto& [from, to, content] : copies) {
+    must(copy_file_over(from, to));
+    if (!content.empty()) {
+      EXPECT_EQ(sandbox.read(to), content) << to;
+    }
+  }
+  EXPECT_THAT(sandbox.read("status"), testing::HasSubstr("Name:"));
+  EXPECT_EQ(std::filesystem::status("new").permissions(), std::filesystem::perms::owner_all);
+
+  std::filesystem::create_symlink("big", "same");
+  EXPECT_EQ(error_of(copy_file_over(big, "same")), "File exists (os error 17)");
+  EXPECT_EQ(error_of(copy_file_over(sandbox.root(), "folder")), "Invalid argument (os error 22)");
+  EXPECT_EQ(sandbox.read(big).size(), 3U << 20);
+}
+
+TEST_F(Files, RemovingATreeRemovesLinksButNotWhatTheyLeadTo) {
+  sandbox.write("kept/file", "kept");
+  sandbox.write("tree/deep/file", "");
+  std::filesystem::create_directory_symlink(sandbox.path("kept"), "tree/deep/link");
+  std::filesystem::create_directory_symlink(sandbox.path("kept"), "link");
+  must(remove_tree("tree"));
+  must(remove_tree("link"));
+  must(remove_tree("missing"));
+  EXPECT_FALSE(sandbox.exists("tree"));
+  EXPECT_FALSE(path_or_link_exists(sandbox.path("link")));
+  EXPECT_EQ(sandbox.read("kept/file"), "kept");
+}
+
 TEST_F(Files, WalksFollowLinksButNeverGoInCircles) {
   sandbox.write("world/region/r", "123");
   sandbox.write("elsewhere/e", "45");

@@ -1,6 +1,8 @@
 #include "commands/storage/registry.h"
 
 #include <gmock/gmock.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <thread>
 
@@ -107,6 +109,27 @@ TEST_F(Registry, ConcurrentChangesAreAllKept) {
   EXPECT_EQ(servers.size(), k_threads * k_rounds / 2 + 1U);
   EXPECT_EQ(std::ranges::count(servers, "error", &ServerInstance::status), k_threads * k_rounds / 2);
   EXPECT_EQ(servers.back().ram_mb, ram_before + k_threads * k_rounds);
+}
+
+TEST_F(Registry, ChangesFromTwoProcessesAreAllKept) {
+  constexpr int k_rounds = 40;
+  const uint32_t ram_before = sandbox.add_server("shared").ram_mb;
+  const auto add_rounds = [] {
+    bool is_whole = true;
+    for (int round = 0; round < k_rounds; ++round) {
+      is_whole &= update_servers([](auto& servers) { ++servers.back().ram_mb; }).has_value();
+    }
+    return is_whole;
+  };
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(add_rounds() ? 0 : 1);
+  EXPECT_TRUE(add_rounds());
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(must(load_servers()).back().ram_mb, ram_before + 2 * k_rounds);
 }
 
 TEST_F(Registry, NewServersGetAFreeNameAndFolder) {

@@ -11,14 +11,22 @@
 namespace emberkeep::test {
 namespace {
 
-/// Lets the socket's callbacks run until `condition` holds.
+/// Lets the socket's callbacks run until `condition` holds; false when it does not within `limit`.
+bool pump_for(auto&& condition, std::chrono::milliseconds limit) {
+  return wait_for(
+      [&] {
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+        return condition();
+      },
+      limit);
+}
+
+/// Like `pump_for` with the usual limit; throws when `condition` never holds.
 void pump_until(auto&& condition, const std::string& awaited) {
-  const bool holds = wait_for([&] {
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
-    return condition();
-  });
-  if (!holds) throw std::runtime_error("the inspector gave up waiting for " + awaited);
+  if (!pump_for(condition, std::chrono::seconds(30))) {
+    throw std::runtime_error("the inspector gave up waiting for " + awaited);
+  }
 }
 
 }  // namespace
@@ -31,22 +39,56 @@ std::string PageInspector::unused_address() {
          std::to_string(id & 255) + ":" + std::to_string(port++);
 }
 
-PageInspector::PageInspector(const std::string& address) : session_(soup_session_new()) {
+PageInspector::PageInspector(const std::string& address) : session_(soup_session_new()), address_(address) {
   soup_session_set_proxy_resolver(session_, nullptr);
-  HttpClient client = must(HttpClient::create({}));
-  pump_until([&] { return client.get("http://" + address + "/").value_or("").contains("/index.html"); },
-             "the page");
-  connect(address);
-  pump_until([&] { return !target_.empty(); }, "its target");
+  attach();
 }
 
 PageInspector::~PageInspector() {
-  g_signal_handlers_disconnect_by_data(socket_, this);
-  g_object_unref(socket_);
+  detach();
   g_object_unref(session_);
 }
 
+// Until the new process has taken the page over, a new connection may get no target, or one that never
+// answers.
+void PageInspector::reattach() {
+  constexpr int k_attempts = 20;
+  for (int attempt = 0; attempt < k_attempts; ++attempt) {
+    detach();
+    connect(address_);
+    if (!pump_for([&] { return !target_.empty(); }, std::chrono::seconds(2))) continue;
+    const int id = send_evaluation("0");
+    if (pump_for([&] { return replies_.contains(id); }, std::chrono::seconds(1))) return;
+  }
+  throw std::runtime_error("the page did not come back");
+}
+
+void PageInspector::attach() {
+  HttpClient client = must(HttpClient::create({}));
+  pump_until([&] { return client.get("http://" + address_ + "/").value_or("").contains("/index.html"); },
+             "the page");
+  connect(address_);
+  pump_until([&] { return !target_.empty(); }, "its target");
+}
+
+void PageInspector::detach() {
+  if (socket_ == nullptr) return;
+  g_signal_handlers_disconnect_by_data(socket_, this);
+  if (soup_websocket_connection_get_state(socket_) == SOUP_WEBSOCKET_STATE_OPEN) {
+    soup_websocket_connection_close(socket_, SOUP_WEBSOCKET_CLOSE_NORMAL, nullptr);
+  }
+  g_object_unref(socket_);
+  socket_ = nullptr;
+  target_.clear();
+}
+
 Json PageInspector::evaluate(const std::string& expression) {
+  const int id = send_evaluation(expression);
+  pump_until([&] { return replies_.contains(id); }, expression);
+  return replies_[id]["result"]["result"]["value"];
+}
+
+int PageInspector::send_evaluation(const std::string& expression) {
   const int id = ++last_id_;
   const Json call{
       {"id", id},
@@ -56,8 +98,7 @@ Json PageInspector::evaluate(const std::string& expression) {
                       {"method", "Target.sendMessageToTarget"},
                       {"params", {{"targetId", target_}, {"message", call.dump()}}}};
   soup_websocket_connection_send_text(socket_, envelope.dump().c_str());
-  pump_until([&] { return replies_.contains(id); }, expression);
-  return replies_[id]["result"]["result"]["value"];
+  return id;
 }
 
 Json PageInspector::await(const std::string& expression) {

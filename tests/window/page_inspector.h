@@ -30,11 +30,20 @@ class PageInspector {
   /// Waits until `expression` is true.
   [[nodiscard]] bool wait_until(const std::string& expression);
 
+  /// Connects anew until the page answers, as needed once its process has been replaced; throws when it does
+  /// not come back within a minute.
+  void reattach();
+
  private:
+  void attach();
+  /// Sends `expression` to be run and gives the id under which its reply is filed.
+  int send_evaluation(const std::string& expression);
+  void detach();
   void connect(const std::string& address);
   void receive(const Json& message);
 
   SoupSession* session_;
+  std::string address_;
   SoupWebsocketConnection* socket_ = nullptr;
   std::string target_;
   int last_id_ = 0;

@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <csignal>
+#include <functional>
+
 #include "commands/models/text.h"
 #include "fixtures/app/fake_opener.h"
 #include "fixtures/executable/headless_app.h"
@@ -37,6 +40,37 @@ Launch launch_on(const VirtualDisplay& display, const std::string& port, const s
   return launch;
 }
 
+/// Posts from inside the page, with the secret that the window injected.
+Json post_from(PageInspector& page, const std::string& path, const std::string& arguments = "{}") {
+  return page.await(
+      "fetch('" + path + "', {method: 'POST', body: '" + arguments +
+      "', headers: {'X-Emberkeep-Token': __EMBERKEEP_SHELL__.token}}).then(answer => answer.json())");
+}
+
+/// The process that `process` is a descendant of, or 0.
+pid_t parent_of(pid_t process) {
+  const std::string stat = read_file("/proc/" + std::to_string(process) + "/stat").value_or("");
+  if (!stat.contains(')')) return 0;
+  const std::string after_name = stat.substr(stat.rfind(')') + 1);
+  const auto fields = split(trim(after_name), " ");
+  return fields.size() > 1 ? parse_integer<pid_t>(fields[1]).value_or(0) : 0;
+}
+
+/// Kills, as a crash would, every web process that the application `owner` has started; gives how many.
+int kill_web_processes(pid_t owner) {
+  int killed = 0;
+  for (const Path& entry : must(list_folder("/proc"))) {
+    const pid_t process = parse_integer<pid_t>(entry.filename().string()).value_or(0);
+    if (process <= 0 || !read_file(entry / "comm").value_or("").starts_with("WebKitWebProces")) continue;
+    for (pid_t ancestor = parent_of(process); ancestor > 1; ancestor = parent_of(ancestor)) {
+      if (ancestor != owner) continue;
+      killed += ::kill(process, SIGKILL) == 0;
+      break;
+    }
+  }
+  return killed;
+}
+
 /// The built executable in its window, once its page has taken over the close requests.
 struct WindowedApp {
   WindowedApp(const Sandbox& sandbox, const VirtualDisplay& display, const std::string& port = "0",
@@ -48,11 +82,8 @@ struct WindowedApp {
     EXPECT_TRUE(page.wait_until(k_page_is_ready));
   }
 
-  /// Posts from inside the page, with the secret that the window injected.
   Json post(const std::string& path, const std::string& arguments = "{}") {
-    return page.await(
-        "fetch('" + path + "', {method: 'POST', body: '" + arguments +
-        "', headers: {'X-Emberkeep-Token': __EMBERKEEP_SHELL__.token}}).then(answer => answer.json())");
+    return post_from(page, path, arguments);
   }
 
   void start(const ServerInstance& server) {
@@ -180,6 +211,29 @@ TEST_F(DesktopWindow, ClosesAlthoughItsPageHangs) {
   expect_server_stopped();
 }
 
+TEST_F(DesktopWindow, ACrashedPageComesBackUntilItCrashesTooOftenAndTheWindowStillCloses) {
+  WindowedApp app(sandbox, display);
+  app.start(server);
+  for (int crash = 0; crash < 3; ++crash) {
+    SCOPED_TRACE(crash);
+    ASSERT_GT(kill_web_processes(app.process.process_id()), 0);
+    app.page.reattach();
+    ASSERT_TRUE(app.page.wait_until(k_page_is_ready + " && " + k_server_is_shown_running));
+    EXPECT_EQ(app.post("/ipc/running_server_count"), 1);
+  }
+
+  ASSERT_GT(kill_web_processes(app.process.process_id()), 0);
+  const std::string dialog = display.wait_for_window(app.window);
+  display.save_screenshot("window-page-down");
+  EXPECT_TRUE(is_fake_server_alive(server));
+  display.press_key(dialog, "Return");
+  EXPECT_TRUE(wait_for([&] { return display.windows().size() == 1; }));
+
+  display.request_close(app.window);
+  EXPECT_EQ(app.process.exit_code(), 0);
+  expect_server_stopped();
+}
+
 TEST_F(DesktopWindow, StopsTheServersWhenTheDisplayGoesAway) {
   WindowedApp app(sandbox, display);
   app.start(server);
@@ -243,6 +297,49 @@ TEST_F(DesktopWindow, WithoutANotificationAreaTheWindowStaysAndThePageSaysWhy) {
                           "영역을 사용할 수 없어')"));
   EXPECT_EQ(display.windows(), std::vector{app.window});
   EXPECT_TRUE(app.process.is_running());
+}
+
+TEST_F(DesktopWindow, TheWorldPickerStartsInTheGamesSavesAndDescribesTheChosenWorld) {
+  sandbox.write("appdata/.minecraft/saves/Other World/level.dat", "");
+  sandbox.write("appdata/.minecraft/saves/Other World/DIM1/region/r.0.0.mca", "end");
+  sandbox.write("home/.minecraft/saves/Home World/level.dat", "");
+  const ScopedVariable appdata("APPDATA", sandbox.path("appdata").string());
+  const ScopedVariable home("HOME", sandbox.path("home").string());
+  WindowedApp app(sandbox, display);
+  // Opens the picker from the page, lets `answer` act on its dialog and gives the command's answer.
+  const auto pick = [&](const std::function<void(const std::string& dialog)>& answer) {
+    app.page.evaluate(
+        "window.picked = fetch('/ipc/select_world_folder', {method: 'POST', body: '{}', headers: "
+        "{'X-Emberkeep-Token': __EMBERKEEP_SHELL__.token}}).then(answer => answer.json()); 0");
+    std::string found;
+    EXPECT_TRUE(wait_for([&] {
+      found =
+          display.run("xdotool", {"search", "--onlyvisible", "--name", "^가져올 Minecraft 월드 폴더 선택$"});
+      return !found.empty();
+    }));
+    answer(std::string(split_lines(found).front()));
+    return app.page.await("window.picked");
+  };
+  const auto choose = [&](const std::string& typed) {
+    return [&, typed](const std::string& dialog) {
+      display.save_screenshot("window-world-picker");
+      display.run("xdotool",
+                  {"windowfocus", "--sync", dialog, "key", "ctrl+l", "sleep", "0.3", "type", typed});
+      // Delete takes back what the entry completes by itself.
+      display.run("xdotool", {"sleep", "0.5", "key", "Delete", "key", "Return"});
+    };
+  };
+
+  // A name alone is looked for in the folder that the dialog starts in.
+  const Json chosen = pick(choose("Other World/"));
+  ASSERT_TRUE(chosen.is_object()) << chosen.dump();
+  EXPECT_EQ(chosen["sourcePath"], sandbox.path("appdata/.minecraft/saves/Other World").string());
+  EXPECT_EQ(chosen["name"], "Other World");
+  EXPECT_EQ(chosen["hasEnd"], true);
+  EXPECT_EQ(chosen["hasNether"], false);
+  EXPECT_EQ(pick(choose(sandbox.path("appdata").string() + "/")).get<std::string>(),
+            "Minecraft 월드 폴더가 아닙니다. level.dat 파일이 들어 있는 폴더를 선택하세요.");
+  EXPECT_TRUE(pick([&](const std::string& dialog) { display.press_key(dialog, "Escape"); }).is_null());
 }
 
 TEST_F(DesktopWindow, AStartUpFailureIsShownBeforeTheProcessExitsWith101) {

@@ -1,8 +1,11 @@
 #include "commands/core/core_replacement.h"
 
+#include <tuple>
+
 #include "commands/core/core_install.h"
 #include "commands/core/jar_source.h"
 #include "commands/core/jar_swap.h"
+#include "commands/core/managed_core_metadata.h"
 #include "commands/core/server_jar.h"
 #include "commands/models/server_change.h"
 #include "commands/storage/core_metadata_file.h"
@@ -11,9 +14,27 @@
 namespace emberkeep {
 namespace {
 
-Result<> ensure_auto_managed_core(const std::string& core, const CoreMetadata& metadata) {
-  if (metadata.managed_by_emberkeep && metadata.core == core && has_download_service(core)) return {};
+/// A server without core.json is not managed either.
+Result<> ensure_auto_managed_core(const std::string& core, const std::optional<CoreMetadata>& metadata) {
+  if (metadata && metadata->managed_by_emberkeep && metadata->core == core && has_download_service(core)) {
+    return {};
+  }
   return fail("이 코어는 Emberkeep 자동 관리 대상이 아니므로 업데이트할 수 없습니다.");
+}
+
+/// A failed attempt that has put server.jar back deletes the copy it saved: that copy would otherwise be
+/// the newest one, and a rollback would put back the very jar the server already has.
+void drop_copy_of_current_jar(const Path& saved_jar, const ServerInstance& server) {
+  if (has_same_content(saved_jar, server_jar_path(server))) std::ignore = remove_file(saved_jar);
+}
+
+/// The build in core.json belongs to the jar that a rollback replaces; afterwards it is unknown, so that the
+/// update check offers the newest build again. A server without a readable core.json has nothing to forget.
+Result<> forget_installed_build(const ServerInstance& server) {
+  auto metadata = read_managed_core_metadata(server);
+  if (!metadata || !*metadata || (*metadata)->build.is_null()) return {};
+  (*metadata)->build = nullptr;
+  return write_core_metadata(server, **metadata);
 }
 
 }  // namespace
@@ -39,6 +60,7 @@ Result<> download_core_with_rollback(const AppHandle& app, const ServerInstance&
     return fail("코어 다운로드 실패 후 이전 JAR 복원에도 실패했습니다: " + installed.error() + " / " +
                 restored.error());
   }
+  drop_copy_of_current_jar(*saved_jar, server);
   return fail("코어 다운로드 실패로 이전 JAR를 복원했습니다: " + installed.error());
 }
 
@@ -51,7 +73,7 @@ Result<> download_core(const AppHandle& app, const std::string& server_id) {
 Result<> update_core(const AppHandle& app, const std::string& server_id) {
   EK_TRY(ensure_server_not_running(app.state(), server_id));
   EK_TRY_ASSIGN(const auto server, find_server(server_id));
-  EK_TRY_ASSIGN(const auto metadata, read_core_metadata(server));
+  EK_TRY_ASSIGN(const auto metadata, read_managed_core_metadata(server));
   EK_TRY(ensure_auto_managed_core(server.core, metadata));
   return download_core_with_rollback(app, server);
 }
@@ -62,6 +84,7 @@ Result<> rollback_core(AppState& state, const std::string& server_id) {
   EK_TRY_ASSIGN(const auto claim, claim_server_for_change(state, server.id, k_running_refusal));
   const auto saved_jar = newest_valid_jar_backup(server);
   if (!saved_jar) return fail("백업된 server.jar가 없습니다.");
+  EK_TRY(forget_installed_build(server));
   return copy_over_server_jar(*saved_jar, server);
 }
 

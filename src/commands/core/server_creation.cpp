@@ -1,10 +1,7 @@
 #include "commands/core/server_creation.h"
 
-#include <algorithm>
-#include <array>
-#include <tuple>
-
 #include "commands/core/core_install.h"
+#include "commands/core/creation_record.h"
 #include "commands/core/external_jars.h"
 #include "commands/core/first_files.h"
 #include "commands/core/jar_source.h"
@@ -62,24 +59,16 @@ Result<> install_first_mods(const ServerInstance& server, const CreateServerRequ
   return {};
 }
 
-/// Only a folder that is new and recognisably a server's is removed.
-void remove_failed_server_folder(const Path& folder, bool existed_before) {
-  constexpr std::array k_marks{"runtime.json", "eula.txt", "server.properties"};
-  const bool is_marked =
-      std::ranges::all_of(k_marks, [&](const char* name) { return path_exists(folder / name); });
-  if (!existed_before && is_marked) std::ignore = remove_tree(folder);
-}
-
 }  // namespace
 
 Result<ServerInstance> create_server(const AppHandle& app, const CreateServerRequest& request) {
   if (!request.eula_accepted) return fail("Minecraft EULA 동의가 필요합니다.");
   EK_TRY_ASSIGN(const PlaceReservation place, reserve_server_place(request));
-  const bool existed_before = path_exists(place->folder);
+  const CreationRecord record(place->folder);
 
   const RuntimeConfig config{.ram_mb = request.ram_mb, .port = request.port};
   if (const auto written = write_first_files(place->folder, request.core, config); !written) {
-    remove_failed_server_folder(place->folder, existed_before);
+    record.undo();
     return fail("서버 기본 파일 생성에 실패했습니다: " + written.error());
   }
 
@@ -87,7 +76,7 @@ Result<ServerInstance> create_server(const AppHandle& app, const CreateServerReq
   auto installed = install_first_core(app, server, request);
   if (installed) installed = install_first_mods(server, request);
   if (!installed) {
-    remove_failed_server_folder(place->folder, existed_before);
+    record.undo();
     return fail("서버 코어 설치에 실패했습니다: " + installed.error());
   }
   return upsert_server(server);

@@ -55,6 +55,14 @@ std::optional<Path> newest_valid_jar_backup(const ServerInstance& server) {
   return std::nullopt;
 }
 
+bool has_same_content(const Path& first, const Path& second) {
+  const auto size = file_size_bytes(first);
+  if (!size || size != file_size_bytes(second)) return false;
+  const auto first_bytes = read_file(first);
+  const auto second_bytes = read_file(second);
+  return first_bytes && second_bytes && *first_bytes == *second_bytes;
+}
+
 CoreMetadata unmanaged_core_metadata(const ServerInstance& server) {
   return {.core = server.core,
           .display_name = core_display_name(server.core),

@@ -23,6 +23,9 @@ inline constexpr char k_server_jar[] = "server.jar";
 /// The most recently modified file of backups/jars that passes JAR validation.
 [[nodiscard]] std::optional<Path> newest_valid_jar_backup(const ServerInstance& server);
 
+/// Whether both files exist and hold the same bytes; false when either cannot be read.
+[[nodiscard]] bool has_same_content(const Path& first, const Path& second);
+
 /// The core.json of a core that is installed just now, has no known build and is not managed by Emberkeep.
 [[nodiscard]] CoreMetadata unmanaged_core_metadata(const ServerInstance& server);
 

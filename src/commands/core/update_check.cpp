@@ -3,10 +3,10 @@
 #include "commands/core/build_text.h"
 #include "commands/core/fabric_builds.h"
 #include "commands/core/jar_source.h"
+#include "commands/core/managed_core_metadata.h"
 #include "commands/core/paper_builds.h"
 #include "commands/core/purpur_builds.h"
 #include "commands/http/client.h"
-#include "commands/storage/core_metadata_file.h"
 #include "commands/storage/registry.h"
 
 namespace emberkeep {
@@ -33,14 +33,15 @@ Result<std::string> fetch_latest_build(const std::string& core, const std::strin
 
 Result<CoreUpdateCheck> check_core_update(const std::string& server_id) {
   EK_TRY_ASSIGN(const auto server, find_server(server_id));
-  EK_TRY_ASSIGN(const auto metadata, read_core_metadata(server));
+  EK_TRY_ASSIGN(const auto found, read_managed_core_metadata(server));
 
   CoreUpdateCheck check;
-  if (!metadata.managed_by_emberkeep || !has_download_service(metadata.core)) {
-    if (!metadata.build.is_null()) check.current = to_compact_json(metadata.build);
+  if (!found || !found->managed_by_emberkeep || !has_download_service(found->core)) {
+    if (found && !found->build.is_null()) check.current = to_compact_json(found->build);
     check.message = "이 코어는 Emberkeep 자동 업데이트 대상이 아닙니다.";
     return check;
   }
+  const CoreMetadata& metadata = *found;
 
   if (!metadata.build.is_null()) check.current = build_text(metadata.build);
   EK_TRY_ASSIGN(check.latest, fetch_latest_build(metadata.core, metadata.minecraft_version));

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -8,6 +10,7 @@
 #include "commands/dispatch/tray.h"
 #include "commands/models/app_state.h"
 #include "commands/models/json_writer.h"
+#include "platform/files.h"
 #include "platform/result.h"
 
 namespace emberkeep {
@@ -24,6 +27,13 @@ class ShellServices {
   [[nodiscard]] virtual const AppConfig& config() const = 0;
   virtual void emit(std::string_view event, std::string_view payload_json) = 0;
   virtual void request_exit(int code) = 0;
+
+  /// Lets the user pick a folder in a dialog titled `title`, opened in `start` when given, and waits for the
+  /// answer; none when the dialog is cancelled, and always none without a desktop. Main thread only.
+  [[nodiscard]] virtual Result<std::optional<Path>> choose_folder(const std::string& /*title*/,
+                                                                  const std::optional<Path>& /*start*/) {
+    return std::nullopt;
+  }
 
   /// The window with `label`: whether it exists, and showing, hiding, restoring from minimised and focusing
   /// it. Each fails when there is no such window.
@@ -69,6 +79,12 @@ class AppHandle {
   void exit(int code) const { shell_->request_exit(code); }
 
   [[nodiscard]] ShellServices& shell() const { return *shell_; }
+
+  /// See `ShellServices::choose_folder`.
+  [[nodiscard]] Result<std::optional<Path>> choose_folder(const std::string& title,
+                                                          const std::optional<Path>& start) const {
+    return shell_->choose_folder(title, start);
+  }
 
  private:
   std::shared_ptr<AppState> state_;

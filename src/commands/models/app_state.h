@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -11,6 +12,9 @@
 #include "commands/models/running_server.h"
 
 namespace emberkeep {
+
+/// The scheduler's clock and the runs whose records it still has to store; the scheduler defines it.
+struct SchedulerMemory;
 
 /// How far an update of the application has come. Servers start only while it is `Idle`.
 enum class AppUpdatePhase : uint8_t { Idle = 0, StoppingServers = 1, Installing = 2 };
@@ -36,6 +40,8 @@ struct AppState {
   Guarded<std::set<std::string>> busy_server_ids;
   /// Held around every read-modify-write of the schedule store.
   Guarded<> schedule_store_lock;
+  /// Made on first use by the scheduler (scheduler_memory.h); held only to reach it.
+  Guarded<std::shared_ptr<SchedulerMemory>> scheduler_memory;
 
   std::atomic<bool> shutting_down = false;
 

@@ -61,16 +61,6 @@ struct WorldFolderCandidate {
   EK_RECORD(WorldFolderCandidate, source_path, name, size_bytes, has_nether, has_end, player_data_count);
 };
 
-/// One jar in a server's plugins folder.
-struct PluginFile {
-  std::string name;
-  std::string file_name;
-  std::string path;
-  uint64_t size_bytes = 0;
-
-  EK_RECORD(PluginFile, name, file_name, path, size_bytes);
-};
-
 /// One backup of a server.
 struct BackupInfo {
   std::string id;

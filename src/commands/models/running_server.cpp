@@ -12,7 +12,11 @@ constexpr std::chrono::seconds k_last_output_wait{2};
 }  // namespace
 
 void ask_to_stop(const RunningServer& server) {
-  if (server.process->has_input()) std::ignore = server.process->write_input("stop\n");
+  if (server.process->has_input()) {
+    std::ignore = server.process->write_input("stop\n");
+  } else {
+    std::ignore = server.process->terminate();
+  }
 }
 
 Result<> stop_child_process(const RunningServer& server, std::chrono::milliseconds limit) {

@@ -16,9 +16,12 @@ struct RunningServer {
   std::vector<std::shared_future<void>> output_readers;
   /// A stop is under way and will report the end, so the watcher must not.
   bool is_being_stopped = false;
+  /// Started by an earlier run of the application that ended without stopping it: there is no console.
+  bool is_from_earlier_run = false;
 };
 
-/// Writes "stop" to the server's console, if it has one. A failed write is ignored.
+/// Writes "stop" to the server's console; a server without a console input is sent the signal to end
+/// instead, on which a Java server saves its world. A failure is ignored.
 void ask_to_stop(const RunningServer& server);
 
 /// Asks the server to stop and waits for it; once `limit` has passed it is ended by force. Fails only when

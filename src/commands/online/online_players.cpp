@@ -6,6 +6,7 @@
 #include "commands/models/utf8.h"
 #include "commands/online/console_players.h"
 #include "commands/online/map_players.h"
+#include "commands/plugins/map_plugin_status.h"
 #include "commands/server/console_log.h"
 #include "commands/server/running_servers.h"
 #include "commands/storage/file_helpers.h"
@@ -17,9 +18,9 @@ namespace {
 
 constexpr std::chrono::milliseconds k_list_reply_wait{850};
 
-/// Map plugins are not detected yet, so every server counts as having none.
-MapPluginStatus map_plugin_status([[maybe_unused]] const std::string& server_id) {
-  return {.installed = false};
+/// What is on disk about the server's map plugin; an error counts as no plugin.
+MapPluginStatus map_plugin_status(const std::string& server_id) {
+  return read_dynmap_status(server_id).value_or(MapPluginStatus{.installed = false});
 }
 
 /// The current console log alone: what was written since an earlier size of it lies at its end, unless it

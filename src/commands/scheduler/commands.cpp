@@ -2,6 +2,7 @@
 
 #include "commands/dispatch/binding.h"
 #include "commands/scheduler/close_policy.h"
+#include "commands/scheduler/run_now.h"
 #include "commands/scheduler/schedule_commands.h"
 #include "commands/scheduler/schedule_conflicts.h"
 #include "commands/scheduler/scheduler_summary.h"
@@ -63,6 +64,7 @@ CommandTable scheduler_commands() {
                                             current_instant());
           },
           "request", "excludeScheduleId"),
+      task_command("run_schedule_now", run_schedule_now, "scheduleId"),
       main_command(
           "get_close_policy", +[](AppState& state) { return get_close_policy(state, current_instant()); }),
       main_command("hide_main_window_to_tray", hide_main_window_to_tray),

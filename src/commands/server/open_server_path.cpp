@@ -1,5 +1,6 @@
 #include "commands/server/open_server_path.h"
 
+#include "commands/plugins/map_plugin_status.h"
 #include "commands/storage/registry.h"
 #include "platform/files.h"
 #include "platform/open_with_default.h"
@@ -7,10 +8,24 @@
 namespace emberkeep {
 namespace {
 
+/// The detected map plugin's settings file, or the own plugin's folder. When nothing is there yet, the folder
+/// that would hold it is created and opened instead.
 Result<Path> map_plugin_place(const Path& server_folder) {
-  const Path folder = server_folder / "plugins" / "EmberkeepMap";
-  if (!path_exists(folder)) EK_TRY(create_folders(folder));
-  return folder;
+  std::optional<DetectedMapPlugin> found = detect_map_plugin(server_folder / "plugins");
+  if (!found) found = detect_map_plugin(server_folder / "mods");
+  const Path place =
+      found && found->settings_path ? *found->settings_path : server_folder / "plugins" / "EmberkeepMap";
+  if (path_exists(place) || is_link(place)) return place;
+
+  const std::string last = place.filename().string();
+  const size_t dot = last.find('.', 1);
+  if (dot != std::string::npos) {
+    if (!place.has_parent_path()) return place;
+    EK_TRY(create_folders(place.parent_path()));
+    return place.parent_path();
+  }
+  EK_TRY(create_folders(place));
+  return place;
 }
 
 Result<Path> place_of(const Path& server_folder, const std::string& target) {

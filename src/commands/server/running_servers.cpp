@@ -40,6 +40,11 @@ Result<> send_command(AppState& state, const std::string& server_id, const std::
   }
   const auto server = find_running_server(state, server_id);
   if (!server) return fail("실행 중인 서버가 아닙니다.");
+  if (server->is_from_earlier_run) {
+    return fail(
+        "이전 Emberkeep 실행에서 시작된 서버라 콘솔 명령을 보낼 수 없습니다. 서버를 다시 시작하면 콘솔을 "
+        "사용할 수 있습니다.");
+  }
   if (!server->process->has_input()) return fail("서버 콘솔 입력을 열 수 없습니다.");
   return server->process->write_input(command_line + "\n");
 }

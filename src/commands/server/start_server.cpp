@@ -7,6 +7,7 @@
 #include "commands/models/server_change.h"
 #include "commands/server/console_log.h"
 #include "commands/server/java_requirement.h"
+#include "commands/server/run_records.h"
 #include "commands/server/script_command.h"
 #include "commands/server/server_status.h"
 #include "commands/server/server_threads.h"
@@ -57,6 +58,8 @@ std::shared_future<void> start_reader(const AppHandle& app, const ServerInstance
 
 /// Hands the new process to its threads and to the table.
 Result<ServerInstance> supervise(const AppHandle& app, const ServerInstance& server, SpawnedProcess& child) {
+  // Recorded before anyone watches the process, so that no end can be seen before the record exists.
+  child.process = record_run(server.id, std::move(child.process));
   RunningServer running{.process = child.process,
                         .output_readers = {start_reader(app, server, std::move(child.standard_output)),
                                            start_reader(app, server, std::move(child.standard_error))}};
@@ -80,9 +83,7 @@ Result<ServerInstance> launch_server(const AppHandle& app, const ServerInstance&
   }
 }
 
-}  // namespace
-
-Result<ServerInstance> start_server(const AppHandle& app, const std::string& server_id) {
+Result<ServerInstance> start(const AppHandle& app, const std::string& server_id, bool mark_held) {
   AppState& state = app.state();
   const auto update_lock = state.app_update_lock.lock();
   if (state.app_update_phase != AppUpdatePhase::Idle) {
@@ -92,7 +93,7 @@ Result<ServerInstance> start_server(const AppHandle& app, const std::string& ser
   std::optional<ServerChangeClaim> starting;
   if (const auto table = state.running_servers.lock(); table->contains(server_id)) {
     return emit_server_status(app, server_id, "running");
-  } else if (starting = try_claim_server(state, server_id); !starting) {
+  } else if (!mark_held && !(starting = try_claim_server(state, server_id))) {
     return fail(k_server_busy);
   }
 
@@ -101,6 +102,16 @@ Result<ServerInstance> start_server(const AppHandle& app, const std::string& ser
   std::ignore = reset_console_log(server.path);
   append_console_line(app, server_id, server.path, k_banner);
   return launch_server(app, server, launch);
+}
+
+}  // namespace
+
+Result<ServerInstance> start_server(const AppHandle& app, const std::string& server_id) {
+  return start(app, server_id, false);
+}
+
+Result<ServerInstance> start_server_holding_mark(const AppHandle& app, const std::string& server_id) {
+  return start(app, server_id, true);
 }
 
 }  // namespace emberkeep

@@ -52,6 +52,24 @@ RunningServers mark_all_being_stopped(AppState& state) {
   return *table;
 }
 
+/// Saves the world and asks the server to stop: through its console, or, for a server without one, by the
+/// signal to end, on which a Java server saves its world as it would on "stop".
+Result<> ask_to_save_and_stop(AppState& state, const std::string& server_id, const RunningServer& server) {
+  if (!server.process->has_input()) {
+    const auto sent = server.process->terminate();
+    if (!sent) return fail("서버 종료 신호를 보내지 못했습니다: " + sent.error());
+    return {};
+  }
+  if (const auto sent = send_command(state, server_id, "save-all flush"); !sent) {
+    return fail("서버 저장 명령을 보내지 못했습니다: " + sent.error());
+  }
+  std::this_thread::sleep_for(k_save_pause);
+  if (const auto sent = send_command(state, server_id, "stop"); !sent) {
+    return fail("서버 종료 명령을 보내지 못했습니다: " + sent.error());
+  }
+  return {};
+}
+
 }  // namespace
 
 Result<ServerInstance> stop_server(const AppHandle& app, const std::string& server_id) {
@@ -87,13 +105,7 @@ Result<ServerInstance> stop_server_gracefully(const AppHandle& app, const std::s
   const auto server = find_running_server(app.state(), server_id);
   if (!server) return report_stopped(app, server_id, server);
 
-  if (const auto sent = send_command(app.state(), server_id, "save-all flush"); !sent) {
-    return fail("서버 저장 명령을 보내지 못했습니다: " + sent.error());
-  }
-  std::this_thread::sleep_for(k_save_pause);
-  if (const auto sent = send_command(app.state(), server_id, "stop"); !sent) {
-    return fail("서버 종료 명령을 보내지 못했습니다: " + sent.error());
-  }
+  EK_TRY(ask_to_save_and_stop(app.state(), server_id, *server));
   std::ignore = emit_server_status(app, server_id, "stopping");
 
   const auto exit_code = server->process->wait_for(timeout);

@@ -40,6 +40,20 @@ class GtkDesktop : public Desktop {
     gtk_widget_destroy(dialog);
   }
 
+  Result<std::optional<Path>> choose_folder(const std::string& title,
+                                            const std::optional<Path>& start) override {
+    GtkFileChooserNative* const dialog = gtk_file_chooser_native_new(
+        title.c_str(), nullptr, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "선택", "취소");
+    if (start) gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), start->c_str());
+    std::optional<Path> chosen;
+    if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+      g_autofree char* folder = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
+      if (folder != nullptr) chosen = Path(folder);
+    }
+    g_object_unref(dialog);
+    return chosen;
+  }
+
   void on_disconnected(std::function<void()> last_duty) override {
     g_last_duty = std::move(last_duty);
     // GTK's own handler ends the process on the spot.

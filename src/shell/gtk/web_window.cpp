@@ -6,6 +6,8 @@
 #include <optional>
 #include <utility>
 
+#include "shell/crash_allowance.h"
+#include "shell/gtk/dialogs.h"
 #include "shell/gtk/navigation_guard.h"
 #include "shell/gtk/page_dialogs.h"
 
@@ -16,6 +18,9 @@ using Clock = std::chrono::steady_clock;
 
 /// A page that has not run a trivial script for this long after a close request is taken to hang.
 constexpr std::chrono::seconds k_hang_limit{3};
+constexpr char k_page_down[] =
+    "화면이 1분 안에 여러 번 비정상 종료되어 더 이상 다시 불러오지 않습니다. 서버는 계속 실행 중입니다. "
+    "창을 닫은 뒤 Emberkeep을 다시 시작하세요.";
 /// The page's own background, so that nothing flashes white while it loads.
 constexpr char k_background_colour[] = "#0b0f14";
 
@@ -107,7 +112,25 @@ class WebWindow : public MainWindow {
     if (event == WEBKIT_LOAD_COMMITTED) self->setup_.on_page_lost();
   }
 
-  static void on_page_crashed(WebWindow* self) { self->setup_.on_page_lost(); }
+  /// A page that crashed or ran out of memory is loaded again, with the start-up script that holds the
+  /// secret; the servers go on running. One that keeps crashing stays down, and the user is told.
+  static void on_page_crashed(WebWindow* self, WebKitWebProcessTerminationReason reason) {
+    self->setup_.on_page_lost();
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;  // ended on purpose, for a close
+    if (self->crashes_.allows_reload(Clock::now())) {
+      self->load_page();
+    } else {
+      self->tell_page_is_down();
+    }
+  }
+
+  /// Not modal, so that the window can still be closed as usual.
+  void tell_page_is_down() {
+    GtkWidget* const dialog = create_message_dialog(window_, GTK_MESSAGE_ERROR, k_page_down);
+    gtk_window_set_modal(GTK_WINDOW(dialog), FALSE);
+    g_signal_connect_swapped(dialog, "response", G_CALLBACK(gtk_widget_destroy), dialog);
+    gtk_widget_show_all(dialog);
+  }
 
   bool page_hangs() const { return unanswered_probe_ && Clock::now() - *unanswered_probe_ > k_hang_limit; }
 
@@ -132,6 +155,7 @@ class WebWindow : public MainWindow {
   GCancellable* const probe_cancellation_;
   /// When the page was asked to run a script that it has not run yet.
   std::optional<Clock::time_point> unanswered_probe_;
+  CrashAllowance crashes_;
 };
 
 }  // namespace

@@ -21,9 +21,13 @@ export class App {
   }
 
   /** `dataRoot` must lie in a private folder: the first run imports registries that it finds around it. */
-  static async start(dataRoot: string, environment: Record<string, string>): Promise<App> {
+  static async start(
+    dataRoot: string,
+    environment: Record<string, string>,
+    program = emberkeepExecutable,
+  ): Promise<App> {
     await mkdir(dataRoot);
-    const executable = new LineProcess(emberkeepExecutable, ["--headless", "--port", "0"], {
+    const executable = new LineProcess(program, ["--headless", "--port", "0"], {
       cwd: dataRoot,
       env: {
         ...process.env,

@@ -135,5 +135,5 @@ export const commandApi = {
     callCommand<R.BackupInfo>("create_backup", { serverId, kind }, desktopOnly("백업 생성")),
   listBackups: (serverId: string) => callCommand<R.BackupInfo[]>("list_backups", { serverId }, []),
   restoreBackup: (serverId: string, backupId: string) =>
-    callCommand<boolean>("restore_backup", { serverId, backupId }, desktopOnly("백업 복원")),
+    callCommand<null>("restore_backup", { serverId, backupId }, desktopOnly("백업 복원")),
 };

@@ -12,6 +12,9 @@ interface AppFrameProps {
   onCloseNotice: () => void;
   toast: Toast | null;
   onCloseToast: () => void;
+  /** The update banner above the notice bar, and the update dialog over the page. */
+  banner?: ReactNode;
+  dialog?: ReactNode;
   children: ReactNode;
 }
 
@@ -31,6 +34,8 @@ export function AppFrame({
   onCloseNotice,
   toast,
   onCloseToast,
+  banner,
+  dialog,
   children,
 }: AppFrameProps) {
   const main = useRef<HTMLElement>(null);
@@ -43,6 +48,7 @@ export function AppFrame({
       <Sidebar items={navigationItems} activeKey={sidebarKeyOf(page)} onSelect={onNavigate} />
       <main ref={main} className="app-main relative min-w-0 flex-1">
         <div className="mobile-nav-safe mx-auto flex max-w-[1600px] flex-col gap-5 px-4 pt-6 md:px-8 md:py-7">
+          {banner}
           {notice && (
             <div className="sticky top-4 z-20 rounded-lg bg-app-bg shadow-lg">
               <MessageBar tone="warning" actions={<CloseButton onClick={onCloseNotice} />}>
@@ -52,6 +58,7 @@ export function AppFrame({
           )}
           {children}
         </div>
+        {dialog}
       </main>
       {toast && (
         <div className="fixed top-4 right-4 z-50 w-md max-w-[calc(100%-2rem)] rounded-lg bg-app-bg shadow-2xl shadow-black">

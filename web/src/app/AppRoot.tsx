@@ -1,4 +1,8 @@
-import { useState } from "react";
+import { useEffect, useState } from "react";
+import { AppUpdateBanner } from "../appUpdate/AppUpdateBanner";
+import { AppUpdateDialog } from "../appUpdate/AppUpdateDialog";
+import { useAppUpdate } from "../appUpdate/useAppUpdate";
+import { applyBackground, BACKGROUND_CHANGE_EVENT } from "../background/background";
 import { AutomationPage } from "../pages/automation/AutomationPage";
 import { CoresPage } from "../pages/cores/CoresPage";
 import { CreateServerPage } from "../pages/create/CreateServerPage";
@@ -6,12 +10,12 @@ import { DashboardPage } from "../pages/dashboard/DashboardPage";
 import { JavaPage } from "../pages/java/JavaPage";
 import { ServersPage } from "../pages/servers/ServersPage";
 import { SettingsPage } from "../pages/settings/SettingsPage";
+import { setNoticeSink } from "../lib/shellStore";
 import { askYesNo } from "../shell/dialogs";
 import { AppFrame } from "./AppFrame";
 import { DISCARD_QUESTION, type PageKey, type ServerTab } from "./navigation";
 import type { Toast } from "./schedulerNotices";
 import { useAppEvents } from "./useAppEvents";
-import { useAppVersion } from "./useAppVersion";
 import { useServerList } from "./useServerList";
 
 /** The root of the front end: chooses the page and owns whatever outlives a change of page. */
@@ -24,7 +28,15 @@ export function AppRoot() {
   const [automationServerId, setAutomationServerId] = useState<string>();
   const [hasUnsavedSettings, setHasUnsavedSettings] = useState(false);
   const { servers, refreshServers } = useServerList(setNotice);
-  const appVersion = useAppVersion();
+  useEffect(() => setNoticeSink(setNotice), []);
+  const appUpdate = useAppUpdate();
+
+  useEffect(() => {
+    const apply = () => void applyBackground();
+    apply();
+    window.addEventListener(BACKGROUND_CHANGE_EVENT, apply);
+    return () => window.removeEventListener(BACKGROUND_CHANGE_EVENT, apply);
+  }, []);
 
   useAppEvents({
     servers,
@@ -100,7 +112,7 @@ export function AppRoot() {
           />
         );
       case "settings":
-        return <SettingsPage appVersion={appVersion} />;
+        return <SettingsPage appUpdate={appUpdate} />;
     }
   }
 
@@ -112,6 +124,8 @@ export function AppRoot() {
       onCloseNotice={() => setNotice(null)}
       toast={toast}
       onCloseToast={() => setToast(null)}
+      banner={<AppUpdateBanner update={appUpdate} />}
+      dialog={<AppUpdateDialog update={appUpdate} />}
     >
       {renderPage()}
     </AppFrame>

@@ -1,6 +1,8 @@
 interface SwitchProps {
   label: string;
   description?: string;
+  /** The name for assistive technology, when it differs from the label. */
+  accessibleName?: string;
   checked: boolean;
   disabled?: boolean;
   warning?: boolean;
@@ -8,7 +10,15 @@ interface SwitchProps {
 }
 
 /** An on/off switch with its label and a line that explains it. */
-export function Switch({ label, description, checked, disabled, warning, onChange }: SwitchProps) {
+export function Switch({
+  label,
+  description,
+  accessibleName,
+  checked,
+  disabled,
+  warning,
+  onChange,
+}: SwitchProps) {
   return (
     <label
       className={`surface-inset flex items-center gap-3 rounded-lg px-4 py-2.5 ${disabled ? "opacity-55" : "cursor-pointer"}`}
@@ -18,7 +28,12 @@ export function Switch({ label, description, checked, disabled, warning, onChang
         {description && <span className="block text-xs text-text-muted">{description}</span>}
       </span>
       <span className="text-xs text-text-muted">{checked ? "켜짐" : "꺼짐"}</span>
-      <SwitchTrack aria-label={label} checked={checked} disabled={disabled} onChange={onChange} />
+      <SwitchTrack
+        aria-label={accessibleName ?? label}
+        checked={checked}
+        disabled={disabled}
+        onChange={onChange}
+      />
     </label>
   );
 }

@@ -24,6 +24,9 @@ export function invoke<T>(command: string, args: object = {}): Promise<T> {
 }
 
 /** Calls one of the shell's own facilities. */
-export function callFacility<T>(operation: `${"app" | "window"}/${string}`): Promise<T> {
-  return post(`/shell/${operation}`, {});
+export function callFacility<T>(
+  operation: `${"app" | "window" | "updater" | "process"}/${string}`,
+  args: object = {},
+): Promise<T> {
+  return post(`/shell/${operation}`, args);
 }

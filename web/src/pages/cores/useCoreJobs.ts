@@ -3,6 +3,7 @@ import { commandApi } from "../../api/commandApi";
 import type { ServerInstance } from "../../api/records";
 import type { TonedMessage } from "../../components/MessageBar";
 import { failureMessage } from "../../lib/failureMessage";
+import { tellShell } from "../../lib/shellStore";
 import { useBusyKeys } from "../../lib/useBusyKeys";
 import { askYesNo } from "../../shell/dialogs";
 
@@ -39,7 +40,7 @@ function confirmRollback({ name }: ServerInstance): boolean {
 }
 
 export function useCoreJobs(onServersChanged: () => Promise<void>): CoreJobs {
-  const busy = useBusyKeys();
+  const busy = useBusyKeys("cores");
   const [message, setMessage] = useState<TonedMessage | null>(null);
 
   async function runCoreJob(action: CoreAction, server: ServerInstance) {
@@ -51,7 +52,9 @@ export function useCoreJobs(onServersChanged: () => Promise<void>): CoreJobs {
         setMessage({ tone: action === "check" ? "info" : "success", text });
         await onServersChanged();
       } catch (failure) {
-        setMessage({ tone: "error", text: failureMessage(failure, "코어 작업 중 오류가 발생했습니다.") });
+        const text = failureMessage(failure, "코어 작업 중 오류가 발생했습니다.");
+        if (busy.isShown()) setMessage({ tone: "error", text });
+        else tellShell(text);
       }
     });
   }

@@ -1,7 +1,9 @@
-import { useState } from "react";
 import { commandApi } from "../../api/commandApi";
 import type { TonedMessage } from "../../components/MessageBar";
 import { failureMessage } from "../../lib/failureMessage";
+import { tellShell } from "../../lib/shellStore";
+import { useBusyKeys } from "../../lib/useBusyKeys";
+import { useKeptState } from "../../lib/useKeptState";
 import {
   changeCreateForm,
   createFormProblem,
@@ -14,11 +16,16 @@ import { useCoreVersions } from "./useCoreVersions";
 
 export type ServerCreation = ReturnType<typeof useCreateServer>;
 
-/** The state and the operations of the creation form. A refused request leaves the form as it is. */
+/**
+ * The state and the operations of the creation form. A refused request leaves the form as it is. The form, its
+ * message and a creation under way outlive the page: a user who returns finds them as they left them, and a
+ * creation that fails meanwhile also says so in the shell's notice bar.
+ */
 export function useCreateServer(onCreated: () => Promise<void>) {
-  const [form, setForm] = useState(initialCreateForm);
-  const [message, setMessage] = useState<TonedMessage | null>(null);
-  const [submitting, setSubmitting] = useState(false);
+  const [form, setForm] = useKeptState("create.form", initialCreateForm);
+  const [message, setMessage] = useKeptState<TonedMessage | null>("create.message", null);
+  const busy = useBusyKeys("create");
+  const submitting = busy.keys.includes("submit");
   const coreVersions = useCoreVersions(form.core.id);
 
   function change(values: Partial<CreateForm>) {
@@ -36,19 +43,22 @@ export function useCreateServer(onCreated: () => Promise<void>) {
   }
 
   async function submit() {
+    if (submitting) return;
     const problem = createFormProblem(form);
     setMessage(problem ? { tone: "error", text: problem } : null);
     if (problem) return;
 
-    setSubmitting(true);
-    try {
-      await commandApi.createServer(await toCreateRequest(form, coreVersions.version));
-      await onCreated();
-    } catch (failure) {
-      setMessage({ tone: "error", text: failureMessage(failure, "서버 생성 중 오류가 발생했습니다.") });
-    } finally {
-      setSubmitting(false);
-    }
+    await busy.during("submit", async () => {
+      try {
+        await commandApi.createServer(await toCreateRequest(form, coreVersions.version));
+        setForm(initialCreateForm);
+        await onCreated();
+      } catch (failure) {
+        const text = failureMessage(failure, "서버 생성 중 오류가 발생했습니다.");
+        setMessage({ tone: "error", text });
+        if (!busy.isShown()) tellShell(text);
+      }
+    });
   }
 
   return { form, coreVersions, message, submitting, change, pickJar, submit };

@@ -1,17 +1,19 @@
-import { Activity, Archive, CalendarClock, Plus, Server } from "lucide-react";
+import { Activity, Archive, CalendarClock, Plus, RefreshCw, Server } from "lucide-react";
 import type { ServerInstance } from "../../api/records";
 import type { PageKey, ServerTab } from "../../app/navigation";
-import { formatScheduleTime } from "../../automation/scheduleTime";
-import { actionLabels } from "../../automation/vocabulary";
 import { Button } from "../../components/Button";
 import { EmptyState } from "../../components/EmptyState";
 import { MessageBar } from "../../components/MessageBar";
 import { PageHeader } from "../../components/PageHeader";
 import { Panel } from "../../components/Panel";
+import { actionLabels } from "../../automation/vocabulary";
+import { formatScheduleTime } from "../../automation/scheduleTime";
+import { backupKindLabel } from "../../lib/format";
 import { filterAndSortServers } from "../../lib/serverList";
+import { OperationsPanel } from "./OperationsPanel";
 import { RecentServerRow } from "./RecentServerRow";
 import { SummaryCard } from "./SummaryCard";
-import { type NextScheduleState, useNextSchedule } from "./useNextSchedule";
+import { useDashboardBackups, useNextSchedule, useStorageStatus } from "./useDashboardData";
 import { useQuickAction } from "./useQuickAction";
 
 const RECENT_SERVER_COUNT = 3;
@@ -19,34 +21,52 @@ const RECENT_SERVER_COUNT = 3;
 interface DashboardPageProps {
   servers: ServerInstance[];
   runningCount: number;
-  /** Changes on every scheduler event. */
-  schedulerRefreshToken?: number;
   onNavigate: (page: PageKey) => void;
   onSelectServer: (serverId: string, tab: ServerTab) => void;
   onOpenAutomation: (serverId: string) => void;
   onServersChanged: () => Promise<void>;
+  /** Changes on every scheduler event. */
+  schedulerRefreshToken?: number;
 }
 
 /** The first page: how many servers there are and run, and the most recently used ones. */
 export function DashboardPage({
   servers,
   runningCount,
-  schedulerRefreshToken = 0,
   onNavigate,
   onSelectServer,
   onOpenAutomation,
   onServersChanged,
+  schedulerRefreshToken = 0,
 }: DashboardPageProps) {
   const { busyServerId, result, run, clearResult } = useQuickAction(onServersChanged);
-  const nextSchedule = useNextSchedule(schedulerRefreshToken);
   const retry = result?.retry;
   const recentServers = filterAndSortServers(servers, "", "all").slice(0, RECENT_SERVER_COUNT);
+  const errorServer =
+    filterAndSortServers(
+      servers.filter(({ status }) => status === "error"),
+      "",
+      "all",
+    )[0] ?? null;
+  const backups = useDashboardBackups(servers);
+  const storage = useStorageStatus();
+  const nextSchedule = useNextSchedule(schedulerRefreshToken);
+  const latestBackup = backups.latest;
   const createButton = (label: string) => (
     <Button variant="primary" onClick={() => onNavigate("create")}>
       <Plus /> {label}
     </Button>
   );
-  const comingSoon = <span className="text-lg text-text-disabled">준비 중</span>;
+  const scheduleCard = nextSchedule.loading
+    ? { value: "확인 중", detail: null }
+    : nextSchedule.error !== null
+      ? { value: "확인 불가", detail: "예약 정보를 확인하지 못했습니다." }
+      : nextSchedule.schedule
+        ? {
+            value: actionLabels[nextSchedule.schedule.action],
+            detail: formatScheduleTime(nextSchedule.schedule.nextRunAt),
+          }
+        : { value: "없음", detail: "활성 예약이 없습니다." };
 
   return (
     <>
@@ -79,11 +99,15 @@ export function DashboardPage({
         <SummaryCard icon={Activity} label="실행 중">
           {runningCount}
         </SummaryCard>
-        <SummaryCard icon={CalendarClock} label="다음 예약" detail={nextScheduleDetail(nextSchedule)}>
-          {nextScheduleValue(nextSchedule)}
+        <SummaryCard icon={CalendarClock} label="다음 예약" detail={scheduleCard.detail}>
+          {scheduleCard.value}
         </SummaryCard>
-        <SummaryCard icon={Archive} label="최근 백업">
-          {comingSoon}
+        <SummaryCard
+          icon={Archive}
+          label="최근 백업"
+          detail={latestBackup && !backups.loading && formatScheduleTime(latestBackup.createdAt)}
+        >
+          {backups.loading ? "확인 중" : latestBackup ? backupKindLabel(latestBackup.kind) : "없음"}
         </SummaryCard>
       </div>
 
@@ -109,18 +133,49 @@ export function DashboardPage({
           </ul>
         )}
       </Panel>
+
+      <OperationsPanel
+        servers={servers}
+        schedule={nextSchedule}
+        recentServer={recentServers[0] ?? null}
+        errorServer={errorServer}
+        storage={storage}
+      />
+
+      <Panel
+        title="백업 상태"
+        actions={
+          <Button
+            variant="ghost"
+            title="새로고침"
+            aria-label="새로고침"
+            disabled={backups.loading}
+            onClick={() => void backups.reload()}
+          >
+            <RefreshCw />
+          </Button>
+        }
+      >
+        {backups.error ? (
+          <MessageBar
+            tone="error"
+            actions={
+              <Button disabled={backups.loading} onClick={() => void backups.reload()}>
+                다시 시도
+              </Button>
+            }
+          >
+            {backups.error}
+          </MessageBar>
+        ) : latestBackup ? (
+          <p className="text-sm">
+            <span className="font-semibold">{backupKindLabel(latestBackup.kind)} 백업</span>{" "}
+            <span className="text-text-muted">{formatScheduleTime(latestBackup.createdAt)}</span>
+          </p>
+        ) : (
+          <p className="text-sm text-text-muted">생성된 백업이 없습니다.</p>
+        )}
+      </Panel>
     </>
   );
-}
-
-function nextScheduleValue({ loading, error, schedule }: NextScheduleState): string {
-  if (loading) return "확인 중";
-  if (error) return "확인 불가";
-  return schedule ? actionLabels[schedule.action] : "없음";
-}
-
-function nextScheduleDetail({ loading, error, schedule }: NextScheduleState): string | undefined {
-  if (loading) return undefined;
-  if (error) return "예약 정보를 확인하지 못했습니다.";
-  return schedule ? formatScheduleTime(schedule.nextRunAt) : "활성 예약이 없습니다.";
 }

@@ -9,7 +9,7 @@ export function SummaryCard({
 }: {
   icon: LucideIcon;
   label: string;
-  /** A line below the value. */
+  /** A line under the value. */
   detail?: ReactNode;
   children: ReactNode;
 }) {
@@ -19,7 +19,7 @@ export function SummaryCard({
         {label}
         <Icon size={18} className="text-primary" />
       </p>
-      <p className="mt-3 text-3xl font-bold">{children}</p>
+      <p className="mt-3 truncate text-3xl font-bold">{children}</p>
       {detail && <p className="mt-1 text-sm text-text-muted">{detail}</p>}
     </div>
   );

@@ -16,7 +16,7 @@ import { JavaInstallRow } from "./JavaInstallRow";
 export function JavaPage() {
   const [installs, setInstalls] = useState<JavaInstall[]>([]);
   const [message, setMessage] = useState<TonedMessage | null>(null);
-  const busy = useBusyKeys();
+  const busy = useBusyKeys("java");
 
   async function detect() {
     try {

@@ -1,6 +1,7 @@
 import { useState } from "react";
 import type { MessageTone, TonedMessage } from "../../components/MessageBar";
 import { failureMessage } from "../../lib/failureMessage";
+import { tellShell } from "../../lib/shellStore";
 import { useBusyKeys, type BusyKeys } from "../../lib/useBusyKeys";
 import { messageTone } from "./messageTone";
 import type { QuickAction } from "./serverActions";
@@ -18,14 +19,17 @@ export interface PageActivity {
   retryAction: RetryAction | null;
   /** Replaces the banner's message. Without a tone, the wording decides it. */
   setPageMessage: (text: string, tone?: MessageTone) => void;
-  /** Puts a failure's text into the banner, never in the tone of a success. */
+  /**
+   * Puts a failure's text into the banner, never in the tone of a success. Once the page is no longer shown,
+   * the text goes to the shell's notice bar instead.
+   */
   reportFailure: (failure: unknown, fallback: string) => void;
   setRetryAction: (retry: RetryAction | null) => void;
   closeBanner: () => void;
 }
 
 export function usePageActivity(): PageActivity {
-  const busy = useBusyKeys();
+  const busy = useBusyKeys("servers");
   const [pageMessage, setMessage] = useState<TonedMessage | null>(null);
   const [retryAction, setRetryAction] = useState<RetryAction | null>(null);
 
@@ -37,7 +41,8 @@ export function usePageActivity(): PageActivity {
     setPageMessage: (text, tone = messageTone(text)) => setMessage({ text, tone }),
     reportFailure(failure, fallback) {
       const text = failureMessage(failure, fallback);
-      setMessage({ text, tone: messageTone(text, "error") });
+      if (busy.isShown()) setMessage({ text, tone: messageTone(text, "error") });
+      else tellShell(text);
     },
     closeBanner() {
       setMessage(null);

@@ -10,6 +10,7 @@ import { useServerLogs } from "../logs/useServerLogs";
 import { ServerPropertiesEditor } from "../properties/ServerPropertiesEditor";
 import type { PageActivity } from "../usePageActivity";
 import type { ServerOperations } from "../useServerOperations";
+import { BackupsPanel } from "./BackupsPanel";
 import { OverviewTab } from "./OverviewTab";
 import { SettingsTab, type SettingsSubTab } from "./SettingsTab";
 
@@ -107,6 +108,8 @@ export function ServerTabContent(props: ServerTabContentProps) {
           }}
         />
       );
+    case "backups":
+      return <BackupsPanel server={server} />;
     default:
       return <ComingSoon description="이 탭의 기능을 준비하고 있습니다." />;
   }

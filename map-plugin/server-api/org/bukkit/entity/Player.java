@@ -1,0 +1,6 @@
+package org.bukkit.entity;
+
+/** An online player. */
+public interface Player extends Entity {
+  String getName();
+}

@@ -1,0 +1,4 @@
+package org.bukkit.plugin;
+
+/** The common base of plugins. */
+public abstract class PluginBase implements Plugin {}

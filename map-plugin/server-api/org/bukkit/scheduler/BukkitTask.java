@@ -1,0 +1,8 @@
+package org.bukkit.scheduler;
+
+/** A scheduled task. */
+public interface BukkitTask {
+  int getTaskId();
+
+  void cancel();
+}

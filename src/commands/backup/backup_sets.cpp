@@ -1,0 +1,122 @@
+#include "commands/backup/backup_sets.h"
+
+#include <algorithm>
+#include <array>
+
+#include "commands/backup/backup_kinds.h"
+#include "commands/backup/created_at.h"
+#include "commands/backup/level_name.h"
+#include "commands/storage/file_helpers.h"
+#include "commands/storage/registry.h"
+#include "commands/storage/time_stamps.h"
+
+namespace emberkeep {
+namespace {
+
+constexpr std::array k_full_files{"server.jar", "server.properties", "eula.txt", "runtime.json", "core.json"};
+
+Result<> copy_folder_contents(const Path& server_folder, const std::string& name, const Path& backup) {
+  const Path source = server_folder / name;
+  if (!is_folder(source)) return fail("백업할 " + name + " 폴더가 없습니다.");
+  return copy_dir_recursive(source, backup);
+}
+
+Result<> copy_full(const Path& server_folder, const Path& backup) {
+  EK_TRY_ASSIGN(const std::string level_name, read_world_level_name(server_folder));
+  for (const char* file : k_full_files) {
+    if (is_file(server_folder / file)) EK_TRY(copy_file_over(server_folder / file, backup / file));
+  }
+  std::vector<std::string> folders = {"mods", "plugins"};
+  for (const std::string& world : world_folder_names(level_name)) folders.push_back(world);
+  for (const std::string& folder : folders) {
+    if (is_folder(server_folder / folder))
+      EK_TRY(copy_dir_recursive(server_folder / folder, backup / folder));
+  }
+  return {};
+}
+
+Result<> copy_by_kind(BackupKind kind, const Path& server_folder, const Path& backup) {
+  switch (kind) {
+    case BackupKind::Jar:
+      if (!is_file(server_folder / "server.jar")) return fail("백업할 server.jar가 없습니다.");
+      return copy_file_over(server_folder / "server.jar", backup / "server.jar");
+    case BackupKind::Mods:
+      return copy_folder_contents(server_folder, "mods", backup);
+    case BackupKind::Plugins:
+      return copy_folder_contents(server_folder, "plugins", backup);
+    case BackupKind::World: {
+      EK_TRY_ASSIGN(const std::string level_name, read_world_level_name(server_folder));
+      return copy_folder_contents(server_folder, level_name, backup);
+    }
+    case BackupKind::Full:
+      return copy_full(server_folder, backup);
+  }
+  return {};
+}
+
+BackupInfo describe(const Path& entry, const std::string& server_id, std::string kind) {
+  const std::string id = entry.filename().string();
+  return {
+      .id = id,
+      .server_id = server_id,
+      .kind = std::move(kind),
+      .path = entry.string(),
+      .created_at = listed_created_at(id, entry),
+      .size_bytes = path_size_bytes(entry),
+  };
+}
+
+}  // namespace
+
+Result<BackupInfo> create_backup(AppState& state, const std::string& server_id, const std::string& kind,
+                                 bool allow_running) {
+  if (!allow_running) {
+    EK_TRY_ASSIGN(const auto running, state.running_servers.lock_unless_poisoned());
+    if (running->contains(server_id)) return fail(std::string(k_running_backup_refusal));
+  }
+  const std::optional<BackupKind> backup_kind = parse_backup_kind(kind);
+  if (!backup_kind) return fail("지원하지 않는 백업 종류입니다.");
+  EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));
+  const Path server_folder = server.path;
+
+  const Path kind_folder = server_folder / "backups" / backup_kind_folder(*backup_kind);
+  EK_TRY_ASSIGN(const Path backup, create_new_folder(kind_folder, kind + "-" + file_timestamp()));
+  if (const Result<> copied = copy_by_kind(*backup_kind, server_folder, backup); !copied) {
+    std::ignore = remove_tree(backup);
+    return fail(copied.error());
+  }
+  return BackupInfo{
+      .id = backup.filename().string(),
+      .server_id = server_id,
+      .kind = kind,
+      .path = backup.string(),
+      .created_at = now_rfc3339(),
+      .size_bytes = path_size_bytes(backup),
+  };
+}
+
+Result<BackupInfo> create_backup_command(AppState& state, const std::string& server_id,
+                                         const std::string& kind) {
+  return create_backup(state, server_id, kind, false);
+}
+
+Result<std::vector<BackupInfo>> list_backups(const std::string& server_id) {
+  EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));
+  const Path backups = Path(server.path) / "backups";
+  // Anything else at that name, a file too, is a folder that cannot be read.
+  if (!path_or_link_exists(backups)) return std::vector<BackupInfo>();
+
+  std::vector<BackupInfo> listed;
+  EK_TRY_ASSIGN(const std::vector<Path> folders, list_folder(backups));
+  for (const Path& folder : folders) {
+    if (!is_folder(folder)) continue;
+    const std::string kind = listed_backup_kind(folder.filename().string());
+    EK_TRY_ASSIGN(const std::vector<Path> entries, list_folder(folder));
+    for (const Path& entry : entries) listed.push_back(describe(entry, server_id, kind));
+  }
+  std::ranges::sort(listed,
+                    [](const BackupInfo& left, const BackupInfo& right) { return left.id > right.id; });
+  return listed;
+}
+
+}  // namespace emberkeep

@@ -1,0 +1,45 @@
+#include "commands/backup/item_replacement.h"
+
+#include <functional>
+#include <string>
+
+#include "commands/storage/file_helpers.h"
+#include "commands/storage/names.h"
+
+namespace emberkeep {
+namespace {
+
+Result<> replace_through_temporary(const Path& target, const char* prefix,
+                                   const std::function<Result<>(const Path&)>& copy_to) {
+  const Path parent = target.parent_path();
+  if (parent.empty() || !target.has_filename()) return fail("복원 대상 폴더를 찾을 수 없습니다.");
+  EK_TRY(create_folders(parent));
+  const Path temporary = parent / ("." + generate_id(prefix) + "-restore");
+  Result<> replaced = copy_to(temporary);
+  if (replaced) replaced = remove_path_if_exists(target);
+  if (replaced) replaced = rename_path(temporary, target);
+  if (!replaced) std::ignore = remove_tree(temporary);
+  return replaced;
+}
+
+}  // namespace
+
+Result<> replace_file_from_backup(const Path& source, const Path& target) {
+  return replace_through_temporary(target, "file",
+                                   [&](const Path& temporary) { return copy_file_over(source, temporary); });
+}
+
+Result<> replace_folder_from_backup(const Path& source, const Path& target) {
+  if (!is_folder(source)) return fail("복원할 폴더가 없습니다: " + source.string());
+  return replace_through_temporary(target, "folder", [&](const Path& temporary) -> Result<> {
+    // The hidden name is new, so the copy merges into nothing.
+    EK_TRY(create_folders(temporary));
+    return copy_dir_recursive(source, temporary);
+  });
+}
+
+Result<> remove_path_if_exists(const Path& path) {
+  return remove_tree(path);
+}
+
+}  // namespace emberkeep

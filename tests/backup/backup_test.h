@@ -1,0 +1,82 @@
+#pragma once
+
+#include <gmock/gmock.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands/backup/backup_sets.h"
+#include "commands/backup/restore_backup.h"
+#include "commands/storage/registry.h"
+#include "fixtures/app/recording_app.h"
+#include "fixtures/support/sandbox.h"
+
+namespace emberkeep::test {
+
+using Texts = std::vector<std::string>;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::StartsWith;
+
+/// Runs before each wrapped system call (write, copy_file_range, rename, unlink, rmdir, fsync,
+/// syncfs) of this process; false
+/// makes the call fail with EIO.
+extern std::function<bool(std::string_view call)> before_system_call;
+
+/// Sets `before_system_call` for the scope.
+class SystemCallHook {
+ public:
+  explicit SystemCallHook(std::function<bool(std::string_view)> hook) {
+    before_system_call = std::move(hook);
+  }
+  SystemCallHook(const SystemCallHook&) = delete;
+  ~SystemCallHook() { before_system_call = nullptr; }
+};
+
+/// Everything below a folder, relative path to "folder", "file:<bytes>" or "link:<target>"; links are not
+/// followed.
+using TreeContent = std::map<std::string, std::string>;
+[[nodiscard]] TreeContent tree_content(const Path& folder);
+
+/// The part of `tree` at or below the top-level name `item`.
+[[nodiscard]] TreeContent item_content(const TreeContent& tree, const std::string& item);
+
+class BackupTest : public testing::Test {
+ public:
+  /// Registers "alpha" with a folder that holds a bit of everything that backups copy, beside a log folder
+  /// whose link no backup touches.
+  ServerInstance add_full_server(std::string_view properties = "level-name=world\n");
+
+  [[nodiscard]] Path server_path(const Path& relative = {}) const {
+    return relative.empty() ? sandbox.path("servers/alpha") : sandbox.path("servers/alpha") / relative;
+  }
+  void write(const Path& relative, std::string_view content) const {
+    sandbox.write(server_path(relative), content);
+  }
+  [[nodiscard]] std::string read(const Path& relative) const { return sandbox.read(server_path(relative)); }
+  [[nodiscard]] bool exists(const Path& relative) const { return path_or_link_exists(server_path(relative)); }
+  [[nodiscard]] Texts files(const Path& relative) const { return sandbox.files_in(server_path(relative)); }
+
+  BackupInfo backup(const std::string& kind) {
+    return must(create_backup(app.state(), "alpha", kind, false));
+  }
+  [[nodiscard]] std::string restore(const std::string& id) {
+    return error_of(restore_backup(app.state(), "alpha", id));
+  }
+
+  /// The entries of backups/pre-restore.
+  [[nodiscard]] Texts safety_copies() const;
+
+  void mark_running();
+  void TearDown() override { app.state().running_servers.lock()->clear(); }
+
+  Sandbox sandbox;
+  RecordingApp app;
+};
+
+}  // namespace emberkeep::test

@@ -1,0 +1,213 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include "backup/backup_test.h"
+#include "commands/models/json_reader.h"
+
+namespace emberkeep::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view k_rolled_back = "백업 복원에 실패해 복원 전 상태로 되돌렸습니다: ";
+constexpr std::string_view k_not_rolled_back =
+    "백업 복원에 실패했고 자동 롤백도 완료하지 못했습니다. 복원 오류: ";
+constexpr std::string_view k_no_safety_copy = "복원 전 현재 서버 백업에 실패했습니다: ";
+constexpr std::string_view k_no_safety_folder = "복원 전 안전 백업 폴더를 만들지 못했습니다: ";
+
+/// The server folder without the safety copies.
+TreeContent server_files(const BackupTest& test) {
+  TreeContent tree = tree_content(test.server_path());
+  std::erase_if(tree, [](const auto& entry) { return entry.first.starts_with("backups/pre-restore"); });
+  return tree;
+}
+
+/// The server folder without its backups, whose names differ from one set-up to the next.
+TreeContent restorable_files(const TreeContent& tree) {
+  TreeContent files = tree;
+  std::erase_if(files, [](const auto& entry) { return entry.first.starts_with("backups"); });
+  return files;
+}
+
+struct Scenario {
+  std::string name;
+  /// Makes the backup to restore on the full sample server, changes the server and gives the backup's id.
+  std::function<std::string(BackupTest&)> prepare;
+};
+
+const std::vector<Scenario>& scenarios() {
+  static const std::vector<Scenario> all = {
+      {"full",
+       [](BackupTest& test) {
+         const std::string id = test.backup("full").id;
+         test.write("server.jar", "jar 2");
+         test.write("mods/new.jar", "new");
+         fs::remove_all(test.server_path("world_the_end"));
+         return id;
+       }},
+      {"world",
+       [](BackupTest& test) {
+         const std::string id = test.backup("world").id;
+         test.write("world/level.dat", "changed");
+         return id;
+       }},
+      {"a jar folder without server.jar, which always rolls back",
+       [](BackupTest& test) {
+         test.write("backups/jars/jar-x/readme.txt", "");
+         return std::string("jar-x");
+       }},
+      {"a mod jar file, which always rolls back",
+       [](BackupTest& test) {
+         test.write("backups/mods/20250101-120000-old.jar", "old");
+         return std::string("20250101-120000-old.jar");
+       }},
+      {"an install snapshot",
+       [](BackupTest& test) {
+         test.write("modpack-lock.json", "{}");
+         test.write("backups/mods/mods-1-install-transaction/mods/old.jar", "old");
+         return std::string("mods-1-install-transaction");
+       }},
+  };
+  return all;
+}
+
+class Rollback : public BackupTest {
+ public:
+  /// A fresh server with the scenario's backup; gives the id.
+  std::string set_up(const Scenario& scenario) {
+    fs::remove_all(server_path());
+    add_full_server();
+    return scenario.prepare(*this);
+  }
+
+  /// The wrapped calls of one restore without faults, and the folder it leaves.
+  std::pair<Texts, TreeContent> trace(const Scenario& scenario) {
+    const std::string id = set_up(scenario);
+    Texts calls;
+    {
+      const SystemCallHook hook([&](std::string_view call) {
+        calls.emplace_back(call);
+        return true;
+      });
+      std::ignore = restore(id);
+    }
+    return {calls, server_files(*this)};
+  }
+
+  /// Every item named by the safety copy's manifest is there whole, as it was in `before`.
+  void expect_complete_safety_copy(const Path& safety, const TreeContent& before) {
+    const auto manifest = read_json_text<Texts>(must(read_file(safety / "restore-manifest.json")));
+    ASSERT_TRUE(manifest) << manifest.error();
+    const TreeContent copy = tree_content(safety);
+    for (const std::string& item : *manifest) {
+      const TreeContent original = item_content(before, item);
+      EXPECT_FALSE(original.empty()) << item;
+      EXPECT_EQ(item_content(copy, item), original) << item;
+    }
+  }
+
+  /// Checks what one restore under faults answered and left.
+  void check_outcome(const std::string& answer, const TreeContent& before, const TreeContent& restored) {
+    const TreeContent after = server_files(*this);
+    if (answer == "(no error)") {
+      // A fault in a call whose failure changes nothing, such as clearing away a leftover.
+      EXPECT_EQ(restorable_files(after), restorable_files(restored));
+    } else if (answer.starts_with(k_not_rolled_back)) {
+      const size_t at = answer.rfind("; 안전 백업: ");
+      ASSERT_NE(at, std::string::npos);
+      const Path safety = answer.substr(at + std::string_view("; 안전 백업: ").size());
+      EXPECT_TRUE(is_at_or_below_text(safety)) << safety;
+      expect_complete_safety_copy(safety, before);
+    } else {
+      EXPECT_TRUE(answer.starts_with(k_rolled_back) || answer.starts_with(k_no_safety_copy) ||
+                  answer.starts_with(k_no_safety_folder))
+          << answer;
+      EXPECT_EQ(after, before);
+    }
+  }
+
+  bool is_at_or_below_text(const Path& path) const {
+    return path.string().starts_with(server_path("backups/pre-restore/").string());
+  }
+
+  /// For each k, fails the k-th wrapped call of a restore alone, or (`persistent`) every call from then on.
+  void inject_faults(bool persistent) {
+    for (const Scenario& scenario : scenarios()) {
+      SCOPED_TRACE(scenario.name);
+      const auto [calls, restored] = trace(scenario);
+      ASSERT_GT(calls.size(), 5);
+      for (size_t k = 0; k < calls.size(); ++k) {
+        SCOPED_TRACE("failing call " + std::to_string(k) + " (" + calls[k] + ")" +
+                     (persistent ? " and later" : ""));
+        const std::string id = set_up(scenario);
+        const TreeContent before = server_files(*this);
+        size_t count = 0;
+        std::string answer;
+        {
+          const SystemCallHook hook([&](std::string_view) {
+            const size_t index = count++;
+            return persistent ? index < k : index != k;
+          });
+          answer = restore(id);
+        }
+        check_outcome(answer, before, restored);
+        if (HasFailure()) return;
+      }
+    }
+  }
+};
+
+TEST_F(Rollback, OneFailedSystemCallAnywhereLeavesTheServerAsBeforeOrTheRestoreComplete) {
+  inject_faults(false);
+}
+
+TEST_F(Rollback, AFailingDiskLeavesTheServerAsBeforeOrACompleteSafetyCopy) {
+  inject_faults(true);
+}
+
+TEST_F(Rollback, TheSafetyCopyIsFlushedBeforeTheFirstItemIsReplaced) {
+  const auto [calls, restored] = trace(scenarios()[0]);
+  const auto flush = std::ranges::find(calls, "syncfs");
+  ASSERT_NE(flush, calls.end());
+  // Before the flush, only the manifest is renamed into place; the replacing starts after it.
+  EXPECT_EQ(std::ranges::count(calls.begin(), flush, "rename"), 1);
+  EXPECT_GT(std::ranges::count(flush, calls.end(), "rename"), 5);
+}
+
+TEST_F(Rollback, ARestoreKilledAtAnyStepLeavesTheServerUntouchedOrACompleteSafetyCopy) {
+  for (const Scenario& scenario : {scenarios()[0], scenarios()[4]}) {
+    SCOPED_TRACE(scenario.name);
+    const size_t call_count = trace(scenario).first.size();
+    for (size_t k = 0; k < call_count; ++k) {
+      SCOPED_TRACE("killed before call " + std::to_string(k));
+      const std::string id = set_up(scenario);
+      const TreeContent before = server_files(*this);
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        size_t count = 0;
+        before_system_call = [&](std::string_view) { return count++ < k || std::raise(SIGKILL) == 0; };
+        std::ignore = restore(id);
+        ::_exit(0);
+      }
+      int status = 0;
+      ::waitpid(child, &status, 0);
+      ASSERT_TRUE(WIFSIGNALED(status));
+
+      const Texts copies = safety_copies();
+      ASSERT_LE(copies.size(), 1);
+      const Path safety = copies.empty() ? Path() : server_path("backups/pre-restore") / copies[0];
+      if (copies.empty() || !exists(safety / "restore-manifest.json")) {
+        EXPECT_EQ(server_files(*this), before);
+      } else {
+        expect_complete_safety_copy(safety, before);
+      }
+      if (HasFailure()) return;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace emberkeep::test

@@ -1,0 +1,122 @@
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+
+#include <limits>
+
+#include "commands/scheduler/announcements.h"
+#include "scheduler/engine_fixture.h"
+
+namespace emberkeep::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+const Instant k_due = at("2024-05-01T09:00:00Z");
+
+class Announcements : public EngineTest {
+ protected:
+  static ScheduleEntry announcing(std::string id, ScheduleAction action, std::vector<uint64_t> offsets,
+                                  std::string server_id = "alpha") {
+    ScheduleEntry schedule = entry(std::move(id), action, k_due, std::move(server_id));
+    schedule.announcements = {.enabled = true, .offsets_seconds = std::move(offsets)};
+    return schedule;
+  }
+};
+
+TEST_F(Announcements, AnOffsetIsDueFromJustUnderASecondBeforeItsMomentToTwelveWholeSecondsAfter) {
+  sandbox.add_server();
+  const Instant moment = shifted(k_due, -60);
+  struct Case {
+    int64_t seconds;
+    int32_t nanoseconds;
+    bool due;
+  };
+  const Case cases[] = {{-1, 0, false},          {-1, 500'000'000, true}, {0, 0, true},
+                        {12, 999'999'999, true}, {13, 0, false},          {100, 0, false}};
+  for (const Case& test : cases) {
+    store_with({announcing("stop", ScheduleAction::Stop, {60})});
+    const size_t before = app.payloads("schedule-announcement").size();
+    pass(shifted(moment, test.seconds, test.nanoseconds));
+    EXPECT_EQ(app.payloads("schedule-announcement").size() - before, test.due ? 1 : 0) << test.seconds;
+    EXPECT_EQ(stored_entry("stop").sent_announcement_offsets_seconds,
+              test.due ? std::vector<uint64_t>{60} : std::vector<uint64_t>{})
+        << test.seconds;
+  }
+  // Recorded once, never sent again for the same run.
+  pass(shifted(moment, 5));
+  EXPECT_EQ(app.payloads("schedule-announcement").size(), 3);
+}
+
+TEST_F(Announcements, TheMessageIsFilledInInOrder) {
+  struct Case {
+    const char* message_template;
+    uint64_t offset;
+    const char* server;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"[Emberkeep] 서버가 {remaining} 뒤 {action}됩니다.", 60, "a", "[Emberkeep] 서버가 1분 뒤 종료됩니다."},
+      {"{remaining}", 600, "a", "10분"},
+      {"{remaining}", 3600, "a", "60분"},
+      {"{remaining}", 90, "a", "90초"},
+      {"{time}/{remaining}", 45, "a", "45초/45초"},
+      {"{server}: {action}", 30, "{remaining} {action}", "{remaining} {action}: 종료"},
+      {"{action}{server}", 30, "두\r\n줄", "종료두  줄"},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(render_announcement(test.message_template, test.offset, "종료", test.server), test.message);
+  }
+}
+
+TEST_F(Announcements, OnlyEnabledStopsAndRestartsAnnounceAndHugeOffsetsAreSkipped) {
+  sandbox.add_server();
+  ScheduleEntry paused = announcing("paused", ScheduleAction::Stop, {60});
+  paused.enabled = false;
+  ScheduleEntry quiet = announcing("quiet", ScheduleAction::Stop, {60});
+  quiet.announcements.enabled = false;
+  store_with(
+      {announcing("start", ScheduleAction::Start, {60}), announcing("backup", ScheduleAction::Backup, {60}),
+       paused, quiet,
+       announcing("huge", ScheduleAction::Restart,
+                  {std::numeric_limits<uint64_t>::max(), uint64_t{1} << 63, 9'000'000'000'000'000, 60}),
+       announcing("gone", ScheduleAction::Restart, {60}, "deleted")});
+  pass(shifted(k_due, -60));
+  const auto sent = events_of<ScheduleAnnouncement>("schedule-announcement");
+  ASSERT_EQ(sent.size(), 2);
+  EXPECT_EQ(sent[0].schedule_id, "huge");
+  EXPECT_EQ(sent[0].message, "[Emberkeep] 서버가 1분 뒤 재시작됩니다.");
+  // The server is stopped: nothing written, and that counts as sent.
+  EXPECT_TRUE(sent[0].sent);
+  EXPECT_EQ(sent[0].error, std::nullopt);
+  EXPECT_EQ(sent[1].server_id, "deleted");
+  EXPECT_EQ(app.payloads("schedule-announcement")[1],
+            R"({"scheduleId":"gone","serverId":"deleted","remainingSeconds":60,)"
+            R"("message":"[Emberkeep] 서버가 1분 뒤 재시작됩니다.","sent":true,"error":null})");
+  EXPECT_EQ(stored_entry("huge").sent_announcement_offsets_seconds, std::vector<uint64_t>{60});
+  EXPECT_THAT(stored_entry("start").sent_announcement_offsets_seconds, IsEmpty());
+}
+
+TEST_F(Announcements, EveryPassRewritesTheStore) {
+  store_with({});
+  struct stat first {};
+  ASSERT_EQ(stat(store_path.c_str(), &first), 0);
+  pass(k_due);
+  struct stat second {};
+  ASSERT_EQ(stat(store_path.c_str(), &second), 0);
+  EXPECT_NE(first.st_ino, second.st_ino);
+}
+
+TEST_F(Announcements, ARunningServerGetsASayLine) {
+  const ServerInstance server = start_fake();
+  ScheduleEntry restart = announcing("restart", ScheduleAction::Restart, {600, 300, 60});
+  store_with({restart});
+  pass(shifted(k_due, -60, 500'000'000));
+  EXPECT_TRUE(wait_for_console(server, "[Server] [Emberkeep] 서버가 1분 뒤 재시작됩니다."));
+  EXPECT_EQ(received_input(server), "say [Emberkeep] 서버가 1분 뒤 재시작됩니다.\n");
+  EXPECT_EQ(stored_entry("restart").sent_announcement_offsets_seconds, std::vector<uint64_t>{60});
+  EXPECT_THAT(history(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace emberkeep::test
