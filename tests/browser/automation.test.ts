@@ -281,3 +281,16 @@ test("without a window to hide, a close with active schedules keeps the applicat
     await app.invoke<Error | string>("hide_main_window_to_tray").catch((error: Error) => error.message),
   ).toBe("Emberkeep 창을 찾을 수 없습니다.");
 });
+
+test("a run's result reaches the icon's last line", async ({ app, page }) => {
+  await openAutomation(app, page);
+  const made = await app.invoke<Schedule>("create_schedule", { request: request("backup", 60) });
+  const run = await app.invoke<{ message: string; status: string }>("run_schedule_now", {
+    scheduleId: made.id,
+  });
+  const { entries } = await app.shell<TrayContent>("tray/menu");
+  const last = entries.find(({ id }) => id === "emberkeep-tray-last")!.text;
+  expect(last).not.toBe("최근 예약 결과: 없음");
+  expect(last).toContain(run.message.slice(0, 20));
+  expect([...last].length).toBeLessThanOrEqual(83);
+});
