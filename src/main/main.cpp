@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "main/application_context.h"
+#include "main/desktop_module.h"
 #include "main/instance_lock.h"
 #include "main/registrations.h"
 #include "platform/environment.h"
 #include "platform/own_process.h"
 #include "shell/application.h"
-#include "shell/gtk/gtk_desktop.h"
 #include "shell/launch_options.h"
 
 namespace emberkeep {

@@ -49,6 +49,9 @@ class Application::Services : public ShellServices {
   void emit(std::string_view event, std::string_view payload_json) override {
     events->emit(event, payload_json);
   }
+  void emit_each(std::string_view event, std::span<const std::string_view> payloads_json) override {
+    events->emit_each(event, payloads_json);
+  }
   void request_exit(int code) override { end({.code = code}); }
   Result<std::optional<Path>> choose_folder(const std::string& title,
                                             const std::optional<Path>& start) override {

@@ -20,8 +20,17 @@ std::optional<std::string> EventStream::take(std::chrono::milliseconds limit) {
   std::unique_lock lock(mutex_);
   wake_.wait_for(lock, limit, [&] { return !backlog_.empty() || ended_; });
   if (backlog_.empty() && ended_) return std::nullopt;
-  const auto frames = std::exchange(backlog_, {});
-  const size_t size = std::exchange(backlog_bytes_, 0);
+  // A bounded piece: a large text would be new memory, and new memory costs a page fault per page.
+  size_t count = 0;
+  size_t size = 0;
+  for (; count < backlog_.size() && (count == 0 || size + backlog_[count]->text.size() <= k_max_take_bytes);
+       ++count) {
+    size += backlog_[count]->text.size();
+  }
+  std::vector<std::shared_ptr<const Frame>> frames(std::make_move_iterator(backlog_.begin()),
+                                                   std::make_move_iterator(backlog_.begin() + count));
+  backlog_.erase(backlog_.begin(), backlog_.begin() + count);
+  backlog_bytes_ -= size;
   lock.unlock();
 
   std::string text;
@@ -65,13 +74,36 @@ bool EventHub::has_open_stream() {
   return std::ranges::any_of(streams_, [](const auto& kept) { return !kept.expired(); });
 }
 
+namespace {
+
+constexpr size_t k_framing_bytes = 16;
+
+void append_frame(std::string& text, std::string_view name, std::string_view payload_json) {
+  text.append("event: ").append(name).append("\ndata: ").append(payload_json).append("\n\n");
+}
+
+}  // namespace
+
 void EventHub::emit(std::string_view name, std::string_view payload_json) {
-  constexpr size_t k_framing_bytes = 16;
-  const auto frame = std::make_shared<EventStream::Frame>();
+  auto frame = std::make_shared<EventStream::Frame>();
   frame->name = name;
   frame->text.reserve(name.size() + payload_json.size() + k_framing_bytes);
-  frame->text.append("event: ").append(name).append("\ndata: ").append(payload_json).append("\n\n");
+  append_frame(frame->text, name, payload_json);
+  push_to_streams(std::move(frame));
+}
 
+void EventHub::emit_each(std::string_view name, std::span<const std::string_view> payloads_json) {
+  if (payloads_json.empty()) return;
+  auto frame = std::make_shared<EventStream::Frame>();
+  frame->name = name;
+  size_t size = 0;
+  for (const std::string_view payload : payloads_json) size += name.size() + payload.size() + k_framing_bytes;
+  frame->text.reserve(size);
+  for (const std::string_view payload : payloads_json) append_frame(frame->text, name, payload);
+  push_to_streams(std::move(frame));
+}
+
+void EventHub::push_to_streams(std::shared_ptr<const EventStream::Frame> frame) {
   const std::lock_guard lock(mutex_);
   for (const auto& kept : streams_) {
     if (const auto stream = kept.lock()) stream->push(frame);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,11 +15,13 @@ namespace emberkeep {
 /// The events that one page has not been sent yet.
 class EventStream {
  public:
-  /// One event in the server-sent form, shared by every stream.
+  /// One event, or several of one kind, in the server-sent form, shared by every stream.
   struct Frame {
     std::string name;
     std::string text;
   };
+
+  static constexpr size_t k_max_take_bytes = 1 << 20;
 
   explicit EventStream(size_t max_backlog_bytes) : max_backlog_bytes_(max_backlog_bytes) {}
 
@@ -26,8 +29,9 @@ class EventStream {
   /// loses its older half, so a flood of console lines costs no status change.
   void push(std::shared_ptr<const Frame> frame);
 
-  /// The whole backlog as one text, waiting up to `limit` for a first event (empty when none came).
-  /// None once the stream has ended and nothing is left.
+  /// At most `k_max_take_bytes` of the backlog's oldest events (or its one oldest frame) as one text, waiting
+  /// up to `limit` for a first event (empty when none came). None once the stream has ended and nothing is
+  /// left.
   [[nodiscard]] std::optional<std::string> take(std::chrono::milliseconds limit);
 
   void end();
@@ -56,10 +60,15 @@ class EventHub {
   /// `payload_json` must be compact: a line break would end the event.
   void emit(std::string_view name, std::string_view payload_json);
 
+  /// Several events of one kind, in order, handed to each stream at once. They are shed together.
+  void emit_each(std::string_view name, std::span<const std::string_view> payloads_json);
+
   /// Ends every stream, also those that are opened later.
   void end_streams();
 
  private:
+  void push_to_streams(std::shared_ptr<const EventStream::Frame> frame);
+
   std::mutex mutex_;
   std::vector<std::weak_ptr<EventStream>> streams_;
   bool ended_ = false;

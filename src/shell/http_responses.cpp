@@ -69,7 +69,9 @@ void respond_with_answer(Answer answer, std::shared_ptr<void> until_sent, httpli
 
 void respond_with_events(std::shared_ptr<EventStream> stream, std::shared_ptr<void> until_sent,
                          httplib::Response& response) {
-  response.set_chunked_content_provider(
+  // Without a length and without chunks: the stream ends with its connection, and each write goes out as it
+  // is, with no copy to frame it.
+  response.set_content_provider(
       "text/event-stream",
       [events = std::move(stream), kept = std::move(until_sent)](size_t offset, httplib::DataSink& sink) {
         if (offset == 0) return sink.write(k_stream_preamble.data(), k_stream_preamble.size());

@@ -1,5 +1,8 @@
 #include "commands/core/core_download.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "commands/http/client.h"
 #include "commands/models/events.h"
 #include "commands/models/json_reader.h"
@@ -55,8 +58,17 @@ TEST_F(CoreDownloadTest, ReplacesTheJarReportsProgressAndClearsLeftovers) {
   EXPECT_EQ(app.payloads("download-progress").at(0), R"({"serverId":"alpha","label":"paper","progress":0})");
   const std::vector<int> percents = progress();
   ASSERT_GT(percents.size(), 3u);
-  EXPECT_TRUE(std::ranges::is_sorted(percents));
+  // Each percent once, rising: a chunk is far less than a percent of the jar.
+  EXPECT_EQ(std::ranges::adjacent_find(percents, std::greater_equal<>()), percents.end());
   EXPECT_THAT(std::vector(percents.end() - 2, percents.end()), ElementsAre(99, 100));
+}
+
+TEST_F(CoreDownloadTest, AcceptsTheRightDigestOfEitherAlgorithm) {
+  for (const DigestAlgorithm algorithm : {DigestAlgorithm::Md5, DigestAlgorithm::Sha256}) {
+    const std::string jar = small_jar(algorithm == DigestAlgorithm::Md5 ? "md5" : "sha256");
+    must(download({.body = jar}, ExpectedChecksum{algorithm, hex_digest(algorithm, jar)}));
+    EXPECT_TRUE(jar_of(server) == jar);
+  }
 }
 
 TEST_F(CoreDownloadTest, ReportsOnlyStartAndEndWithoutAnAnnouncedLength) {

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "fixtures/jars/zip_builder.h"
@@ -87,6 +88,45 @@ TEST(JarValidation, FindsDamageInFilesAndInBytesAlike) {
     EXPECT_THAT(error_of(validate_jar_file(sandbox.write("x.jar", archive))), StartsWith(error)) << what;
   }
   EXPECT_EQ(error_of(validate_jar_file(sandbox.root())), "선택한 JAR 파일을 찾을 수 없습니다.");
+}
+
+/// A jar of 64 deflated entries, with the given faults put in at their places.
+std::string jar_with_faults(const std::vector<std::pair<std::size_t, ZipMember>>& faults) {
+  std::vector<ZipMember> members{k_class};
+  for (int index = 1; index < 64; ++index) {
+    members.push_back(
+        deflated_member(std::to_string(index) + ".txt", std::string(20'000 + index, 'a' + index % 26)));
+  }
+  for (const auto& [index, fault] : faults) members[index] = fault;
+  return build_zip(members);
+}
+
+TEST(JarValidation, AJarWithSeveralFaultsIsRefusedForItsFirstAsIfReadEntryByEntry) {
+  const ZipMember wrong_crc{.name = "crc", .data = "x", .declared_crc = 1};
+  const ZipMember too_long{.name = "long", .data = "xy", .declared_size = 1};
+  const ZipMember encrypted{.name = "locked", .flags = 1};
+  const ZipMember unsafe{.name = "../evil"};
+  const std::vector<std::vector<std::pair<std::size_t, ZipMember>>> cases = {
+      {{63, wrong_crc}},
+      {{1, wrong_crc}, {62, too_long}},
+      {{5, too_long}, {6, wrong_crc}},
+      {{10, unsafe}, {50, wrong_crc}},
+      {{10, wrong_crc}, {50, unsafe}},
+      {{30, encrypted}, {40, too_long}},
+      {{40, too_long}, {30, encrypted}},
+      {{20, too_long}, {21, encrypted}, {2, unsafe}},
+  };
+  for (const auto& faults : cases) {
+    const auto first = std::ranges::min(faults, {}, [](const auto& fault) { return fault.first; });
+    const std::string expected = error_of(validate_jar_bytes(jar_with_faults({first})));
+    ASSERT_NE(expected, k_passes);
+    const std::string jar = jar_with_faults(faults);
+    // The entries are read on several threads, so the same jar is judged a few times.
+    for (int round = 0; round < 10; ++round) {
+      EXPECT_EQ(error_of(validate_jar_bytes(jar)), expected) << first.first << " " << first.second.name;
+    }
+  }
+  EXPECT_EQ(error_of(validate_jar_bytes(jar_with_faults({}))), k_passes);
 }
 
 TEST(JarValidation, LimitsTheNumberOfEntries) {

@@ -33,6 +33,10 @@ TEST(Process, WithoutADisplayInstancesOnTwoDataRootsRunEachOnItsOwnPortWithItsOw
   const BridgeAddress second_address = parse_address_line(second.output_line(0));
 
   EXPECT_NE(first_address.port, second_address.port);
+  // Without a display the window's libraries are never loaded, so they cost no memory.
+  const std::string mapped = must(read_file("/proc/" + std::to_string(first.process_id()) + "/maps"));
+  EXPECT_THAT(mapped, testing::Not(HasSubstr("libwebkit2gtk")));
+  EXPECT_THAT(mapped, testing::Not(HasSubstr("libgtk-3")));
   EXPECT_EQ(BridgeClient(first_address).call_facility("app/version"), R"("2.1.6")");
   EXPECT_EQ(BridgeClient(second_address).call("running_server_count"), "0");
   EXPECT_EQ(error_of(BridgeClient({second_address.port, first_address.token}).call("list_servers")),

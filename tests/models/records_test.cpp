@@ -8,6 +8,7 @@
 #include "commands/models/runtime_config.h"
 #include "commands/models/server_instance.h"
 #include "commands/models/text.h"
+#include "commands/mods/mod_info.h"
 #include "commands/plugins/plugin_file.h"
 #include "fixtures/support/record_edits.h"
 #include "fixtures/support/results.h"
@@ -158,11 +159,6 @@ TEST(Records, NestedRecordsAreWrittenInPlaceWithEveryMember) {
       to_compact_json(online),
       R"({"known":true,"online":1,"maxPlayers":null,"players":[{"name":"Alex","uuid":null,"world":null,)"
       R"("x":64.0,"y":null,"z":-12.5}],"source":"","checkedAt":"","message":""})");
-}
-
-TEST(Records, ALockFileEntryHasSortedKeys) {
-  EXPECT_EQ(to_compact_json(mod_info_to_json_value({"n", "p", "v", "f", "s", true})),
-            R"({"fileName":"f","name":"n","projectId":"p","required":true,"side":"s","version":"v"})");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <thread>
 #include <tuple>
 
+#include "commands/models/events.h"
+#include "commands/models/terminal_escapes.h"
 #include "commands/models/text.h"
 #include "commands/server/console_log.h"
 #include "commands/server/line_splitter.h"
@@ -20,8 +22,10 @@ constexpr const char* k_normal_end = "Emberkeep: 서버 프로세스가 종료�
 Texts lines_of(const Texts& reads) {
   LineSplitter splitter;
   Texts lines;
-  for (const std::string& bytes : reads) std::ranges::move(splitter.add(bytes), std::back_inserter(lines));
-  std::ranges::move(splitter.finish(), std::back_inserter(lines));
+  for (const std::string& bytes : reads) {
+    for (const std::string_view line : splitter.add(bytes)) lines.emplace_back(line);
+  }
+  for (const std::string_view line : splitter.finish()) lines.emplace_back(line);
   return lines;
 }
 
@@ -142,6 +146,24 @@ TEST_F(Console, TheEventGoesOutWhenTheLogCannotBeWritten) {
   append_console_line(app.handle(), "alpha", folder, "hello");
   EXPECT_THAT(app.payloads("server-log"),
               ElementsAre(StartsWith(R"({"serverId":"alpha","line":"hello","at":"2)")));
+}
+
+TEST_F(Console, ABlockOfLinesGivesTheSamePayloadsAsTheRecords) {
+  const Path folder = sandbox.add_server().path;
+  const std::vector<std::string_view> lines = {
+      "plain", "", R"(quote " and back\slash)", "tab\tbell\x07", "\x1b[32m초록\x1b[m 글자", "\uFFFD end",
+  };
+  append_console_lines(app.handle(), "alpha", folder, lines);
+
+  const Texts payloads = app.payloads("server-log");
+  ASSERT_EQ(payloads.size(), lines.size());
+  const size_t at = payloads[0].rfind(R"("at":")") + 6;
+  const std::string time = payloads[0].substr(at, payloads[0].size() - at - 2);
+  for (size_t index = 0; index < lines.size(); ++index) {
+    const ConsoleLine record{.server_id = "alpha", .line = strip_ansi_escapes(lines[index]), .at = time};
+    EXPECT_EQ(payloads[index], to_compact_json(record)) << index;
+  }
+  EXPECT_EQ(sandbox.read(folder / "logs/emberkeep-console.log"), join(lines, "\n") + "\n");
 }
 
 TEST_F(Console, ReadingGivesTheTail) {

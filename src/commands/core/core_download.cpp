@@ -1,8 +1,12 @@
 #include "commands/core/core_download.h"
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <optional>
+#include <thread>
 #include <tuple>
+#include <vector>
 
 #include "commands/core/jar_swap.h"
 #include "commands/core/jar_validation.h"
@@ -17,16 +21,11 @@ namespace {
 
 using ReportProgress = std::function<void(std::uint8_t percent)>;
 
-struct JarDigests {
-  std::string sha256;
-  std::string md5;
-};
-
-/// Takes an answer's body into the temporary file, hashing it on the way.
+/// Takes an answer's body into the temporary file.
 class JarReceiver {
  public:
-  JarReceiver(Path file, std::string label, ReportProgress report_progress)
-      : path_(std::move(file)), label_(std::move(label)), report_progress_(std::move(report_progress)) {}
+  JarReceiver(Path file, const CoreDownload& download, ReportProgress report_progress)
+      : path_(std::move(file)), label_(download.label), report_progress_(std::move(report_progress)) {}
 
   Result<> begin(std::uint64_t announced_length) {
     if (announced_length > MAX_CORE_DOWNLOAD_BYTES) return too_large();
@@ -44,15 +43,15 @@ class JarReceiver {
       std::ignore = remove_file(path_);
       return too_large();
     }
-    sha256_.update(chunk);
-    md5_.update(chunk);
     EK_TRY(file_->write(chunk));
-    if (announced_length_ > 0)
-      report_progress_(std::min<std::uint64_t>(99, received_ * 100 / announced_length_));
+    if (announced_length_ > 0) {
+      // Only a change is worth an event: a chunk is a small part of a percent.
+      const auto percent =
+          static_cast<std::uint8_t>(std::min<std::uint64_t>(99, received_ * 100 / announced_length_));
+      if (percent != reported_percent_) report_progress_(reported_percent_ = percent);
+    }
     return {};
   }
-
-  JarDigests finish() { return {.sha256 = sha256_.finish_hex(), .md5 = md5_.finish_hex()}; }
 
  private:
   Result<> too_large() const { return fail(label_ + " 다운로드 파일이 허용 크기(512MB)를 초과합니다."); }
@@ -63,32 +62,59 @@ class JarReceiver {
   std::optional<OutputFile> file_;
   std::uint64_t announced_length_ = 0;
   std::uint64_t received_ = 0;
-  Digest sha256_{DigestAlgorithm::Sha256};
-  Digest md5_{DigestAlgorithm::Md5};
+  /// The start, 0, has been reported before the download.
+  std::uint8_t reported_percent_ = 0;
 };
 
-Result<JarDigests> receive_jar(HttpClient& client, const CoreDownload& download, const Path& file,
-                               const ReportProgress& report_progress) {
-  JarReceiver receiver(file, download.label, report_progress);
+Result<> receive_jar(HttpClient& client, const CoreDownload& download, const Path& file,
+                     const ReportProgress& report_progress) {
+  JarReceiver receiver(file, download, report_progress);
   const auto received =
       client.download(download.url, {.on_head = std::bind_front(&JarReceiver::begin, &receiver),
                                      .on_chunk = std::bind_front(&JarReceiver::add, &receiver)});
   if (!received) return fail(describe_failure(download.label, received.error()));
-  return receiver.finish();
+  return {};
 }
 
-Result<> verify_jar(const Path& file, const JarDigests& digests, const CoreDownload& download) {
-  if (const auto valid = validate_jar_file(file); !valid) {
+/// The digest of the file's bytes, read back from the page cache; none when it cannot be read.
+std::optional<std::string> file_digest(DigestAlgorithm algorithm, const Path& file) {
+  std::ifstream input(file, std::ios::binary);
+  Digest digest(algorithm);
+  std::vector<char> buffer(1 << 20);
+  while (input) {
+    input.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    digest.update({buffer.data(), static_cast<size_t>(input.gcount())});
+  }
+  if (!input.eof()) return std::nullopt;
+  return digest.finish_hex();
+}
+
+/// Validates the whole archive, computes the expected algorithm's digest of the same file and sends the file
+/// to the disk, all at once: each waits for the disk or for a processor of its own.
+Result<> verify_jar(const Path& file, const CoreDownload& download) {
+  Result<> synced;
+  Result<> valid;
+  std::optional<std::string> digest;
+  {
+    const std::jthread sync([&] { synced = sync_to_disk(file); });
+    const std::jthread hash([&] {
+      if (download.expected) digest = file_digest(download.expected->algorithm, file);
+    });
+    valid = validate_jar_file(file);
+  }
+  if (!valid) {
     const char* checks = download.expected ? "공식 체크섬과 JAR 전체 구조"
                                            : "공식 체크섬이 제공되지 않아 HTTPS 다운로드 후 JAR 전체 구조";
     return fail(download.label + " 다운로드의 " + checks + " 검증에 실패했습니다: " + valid.error());
   }
-  if (!download.expected) return {};
-
-  const bool is_sha256 = download.expected->algorithm == DigestAlgorithm::Sha256;
-  if (equals_ignoring_ascii_case(is_sha256 ? digests.sha256 : digests.md5, download.expected->hex)) return {};
-  return fail(download.label + " 다운로드의 공식 " + (is_sha256 ? "SHA-256" : "MD5") +
-              " 체크섬 검증에 실패했습니다. 파일을 적용하지 않았습니다.");
+  if (download.expected) {
+    const bool is_sha256 = download.expected->algorithm == DigestAlgorithm::Sha256;
+    if (!digest || !equals_ignoring_ascii_case(*digest, download.expected->hex)) {
+      return fail(download.label + " 다운로드의 공식 " + (is_sha256 ? "SHA-256" : "MD5") +
+                  " 체크섬 검증에 실패했습니다. 파일을 적용하지 않았습니다.");
+    }
+  }
+  return synced;
 }
 
 }  // namespace
@@ -104,12 +130,11 @@ Result<> download_core_jar(const AppHandle& app, HttpClient& client, const Serve
   const Path temporary = Path(server.path) / ".server.jar.emberkeep-download";
 
   emit_download_progress(0);
-  EK_TRY_ASSIGN(const JarDigests digests, receive_jar(client, download, temporary, emit_download_progress));
-  if (const auto verified = verify_jar(temporary, digests, download); !verified) {
+  EK_TRY(receive_jar(client, download, temporary, emit_download_progress));
+  if (const auto verified = verify_jar(temporary, download); !verified) {
     std::ignore = remove_file(temporary);
     return verified;
   }
-  EK_TRY(sync_to_disk(temporary));
   EK_TRY(install_downloaded_jar(app.state(), server.id, temporary, server_jar_path(server)));
   emit_download_progress(100);
   return {};

@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <fstream>
+#include <functional>
 #include <limits>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "commands/models/text.h"
 #include "commands/storage/names.h"
@@ -52,7 +57,7 @@ Result<std::uint64_t> add_entry_size(std::uint64_t total, std::uint64_t size) {
 
 /// Reading an entry to its end is what makes the reader compare its CRC-32.
 Result<> check_entry_data(ZipEntry& entry) {
-  std::array<char, 8192> buffer;
+  std::vector<char> buffer(64 * 1024);
   while (true) {
     const auto count = entry.read(buffer);
     if (!count) return fail("JAR 항목 데이터 검증에 실패했습니다: " + count.error());
@@ -60,23 +65,78 @@ Result<> check_entry_data(ZipEntry& entry) {
   }
 }
 
-Result<> check_jar_archive(Result<ZipReader> archive) {
+std::string open_failure(std::size_t index, const std::string& cause) {
+  return "JAR 항목 #" + std::to_string(index) + "을 읽지 못했습니다: " + cause;
+}
+
+using OpenArchive = std::function<Result<ZipReader>()>;
+
+/// The entry with the lowest index below `end` whose data is damaged, and why. The entries are shared out
+/// among several threads, each with a reader of its own (a reader is for one thread); the calling thread
+/// takes part with `archive`, so every entry is read even when no other reader opens.
+Result<> check_entries_data(ZipReader& archive, const OpenArchive& open_archive, std::size_t end) {
+  constexpr std::size_t k_max_threads = 8;
+  const std::size_t thread_count =
+      std::min({std::size_t{std::max(1U, std::thread::hardware_concurrency())}, k_max_threads, end});
+
+  std::atomic<std::size_t> next = 0;
+  std::atomic<std::size_t> first_failed = end;
+  std::mutex failure_mutex;
+  std::string failure;
+  const auto check_some = [&](ZipReader& reader) {
+    while (true) {
+      const std::size_t index = next.fetch_add(1);
+      if (index >= first_failed.load()) return;
+      auto entry = reader.open_entry(index);
+      const Result<> checked = entry ? check_entry_data(*entry) : fail(open_failure(index, entry.error()));
+      if (checked) continue;
+      const std::scoped_lock lock(failure_mutex);
+      if (index < first_failed.load()) {
+        first_failed = index;
+        failure = checked.error();
+      }
+    }
+  };
+  {
+    std::vector<std::jthread> helpers;
+    for (std::size_t helper = 1; helper < thread_count; ++helper) {
+      helpers.emplace_back([&] {
+        if (auto reader = open_archive()) check_some(*reader);
+      });
+    }
+    check_some(archive);
+  }
+  if (first_failed.load() < end) return fail(failure);
+  return {};
+}
+
+Result<> check_jar_archive(const OpenArchive& open_archive) {
+  auto archive = open_archive();
   if (!archive) return fail("JAR ZIP 구조를 읽지 못했습니다: " + archive.error());
   const std::size_t entry_count = archive->entry_count();
   if (entry_count == 0) return fail("JAR 압축 파일에 항목이 없습니다.");
   if (entry_count > MAX_JAR_ENTRIES) return fail("JAR 압축 파일의 항목 수가 안전 한도를 초과합니다.");
 
+  // Names, sizes and headers first, in order. The data of the entries before the first such fault is then
+  // read on several threads; a damaged entry among them comes first, as it would entry by entry.
   std::uint64_t total_size = 0;
   bool has_component = false;  // A component is always a file: a folder's path ends with a separator.
-  for (std::size_t index = 0; index < entry_count; ++index) {
-    auto entry = archive->open_entry(index);
-    if (!entry) return fail("JAR 항목 #" + std::to_string(index) + "을 읽지 못했습니다: " + entry.error());
-    const std::string path = normalized_path(entry->name());
-    if (!is_enclosed(path)) return fail("JAR 안에 안전하지 않은 경로가 포함되어 있습니다.");
-    EK_TRY_ASSIGN(total_size, add_entry_size(total_size, entry->size()));
-    EK_TRY(check_entry_data(*entry));
-    has_component = has_component || is_java_component(path);
+  Result<> header_fault;
+  std::size_t checked_headers = 0;
+  for (; checked_headers < entry_count; ++checked_headers) {
+    header_fault = [&]() -> Result<> {
+      auto entry = archive->open_entry(checked_headers);
+      if (!entry) return fail(open_failure(checked_headers, entry.error()));
+      const std::string path = normalized_path(entry->name());
+      if (!is_enclosed(path)) return fail("JAR 안에 안전하지 않은 경로가 포함되어 있습니다.");
+      EK_TRY_ASSIGN(total_size, add_entry_size(total_size, entry->size()));
+      has_component = has_component || is_java_component(path);
+      return {};
+    }();
+    if (!header_fault) break;
   }
+  EK_TRY(check_entries_data(*archive, open_archive, checked_headers));
+  EK_TRY(header_fault);
   if (!has_component) return fail("ZIP 파일은 열리지만 Java JAR 구성 요소를 찾지 못했습니다.");
   return {};
 }
@@ -86,11 +146,11 @@ Result<> check_jar_archive(Result<ZipReader> archive) {
 Result<> validate_jar_file(const Path& path) {
   if (!is_file(path)) return fail("선택한 JAR 파일을 찾을 수 없습니다.");
   if (!std::ifstream(path)) return fail("선택한 JAR 파일을 읽지 못했습니다.");
-  return check_jar_archive(ZipReader::open_file(path));
+  return check_jar_archive([&] { return ZipReader::open_file(path); });
 }
 
 Result<> validate_jar_bytes(std::string_view bytes) {
-  return check_jar_archive(ZipReader::open_bytes(bytes));
+  return check_jar_archive([&] { return ZipReader::open_bytes(bytes); });
 }
 
 }  // namespace emberkeep

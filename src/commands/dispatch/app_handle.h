@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,6 +27,10 @@ class ShellServices {
 
   [[nodiscard]] virtual const AppConfig& config() const = 0;
   virtual void emit(std::string_view event, std::string_view payload_json) = 0;
+  /// Several events of one kind, in this order, as if emitted one by one.
+  virtual void emit_each(std::string_view event, std::span<const std::string_view> payloads_json) {
+    for (const std::string_view payload : payloads_json) emit(event, payload);
+  }
   virtual void request_exit(int code) = 0;
 
   /// Lets the user pick a folder in a dialog titled `title`, opened in `start` when given, and waits for the
@@ -73,6 +78,11 @@ class AppHandle {
   /// Sends an event to every open page, with `payload` as compact JSON. Never waits for a page, never fails.
   void emit(std::string_view event, const auto& payload) const {
     shell_->emit(event, to_compact_json(payload));
+  }
+
+  /// Sends events of one kind, each with its compact JSON payload, in this order and in one handover.
+  void emit_each(std::string_view event, std::span<const std::string_view> payloads_json) const {
+    shell_->emit_each(event, payloads_json);
   }
 
   /// Ends the process with `code` once the main thread is free. Returns at once.

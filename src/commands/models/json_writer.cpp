@@ -26,7 +26,27 @@ void append_escape(std::string& text, char character) {
   }
 }
 
+bool needs_escape(char character) {
+  return character == '"' || character == '\\' || static_cast<unsigned char>(character) < 0x20;
+}
+
 }  // namespace
+
+void append_json_text(std::string& json, std::string_view value) {
+  if (!is_valid_utf8(value)) return append_json_text(json, to_utf8_lossy(value));
+
+  json += '"';
+  // Runs that need no escape go in whole.
+  for (size_t at = 0; at < value.size();) {
+    size_t run_end = at;
+    while (run_end < value.size() && !needs_escape(value[run_end])) ++run_end;
+    json.append(value.substr(at, run_end - at));
+    if (run_end == value.size()) break;
+    append_escape(json, value[run_end]);
+    at = run_end + 1;
+  }
+  json += '"';
+}
 
 void JsonWriter::write(double value) {
   if (!std::isfinite(value)) return write(std::nullopt);
@@ -43,17 +63,7 @@ void JsonWriter::write(double value) {
 }
 
 void JsonWriter::write(std::string_view value) {
-  if (!is_valid_utf8(value)) return write(to_utf8_lossy(value));
-
-  text_ += '"';
-  for (const char character : value) {
-    if (character == '"' || character == '\\' || static_cast<unsigned char>(character) < 0x20) {
-      append_escape(text_, character);
-    } else {
-      text_ += character;
-    }
-  }
-  text_ += '"';
+  append_json_text(text_, value);
 }
 
 void JsonWriter::write_any(const Json& value) {

@@ -14,6 +14,9 @@
 
 namespace emberkeep {
 
+/// Appends `value` to `json` as a JSON string, the way `JsonWriter` writes it.
+void append_json_text(std::string& json, std::string_view value);
+
 /// A record member whose key is left out, instead of written as null, while it has no value.
 template <typename T>
 struct Omissible : std::optional<T> {

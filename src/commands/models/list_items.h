@@ -85,22 +85,6 @@ struct JavaInstall {
   EK_RECORD(JavaInstall, path, version, major_version, vendor, recommended);
 };
 
-/// One mod of a Fabric server.
-struct ModInfo {
-  std::string name;
-  std::string project_id;
-  std::string version;
-  std::string file_name;
-  std::string side;
-  /// Installed because another mod depends on it.
-  bool required = false;
-
-  EK_RECORD(ModInfo, name, project_id, version, file_name, side, required);
-};
-
-/// The form in which the mods lock file holds a mod: an object with its keys in byte order.
-[[nodiscard]] Json mod_info_to_json_value(const ModInfo& mod);
-
 /// One player known to a server.
 struct PlayerEntry {
   std::string name;

@@ -1,5 +1,8 @@
 #include "commands/models/utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace emberkeep {
 namespace {
 
@@ -9,6 +12,14 @@ constexpr char32_t k_replacement = 0xFFFD;
 size_t valid_prefix_size(std::string_view bytes) {
   size_t size = 0;
   while (size < bytes.size()) {
+    // Eight plain ASCII bytes at a time: most console output is nothing else.
+    if (uint64_t word = 0; size + sizeof word <= bytes.size()) {
+      std::memcpy(&word, bytes.data() + size, sizeof word);
+      if ((word & 0x8080808080808080U) == 0) {
+        size += sizeof word;
+        continue;
+      }
+    }
     if (static_cast<unsigned char>(bytes[size]) < 0x80) {
       ++size;
       continue;

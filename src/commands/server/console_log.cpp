@@ -3,9 +3,11 @@
 #include <atomic>
 #include <iterator>
 #include <mutex>
+#include <numeric>
 #include <tuple>
 
 #include "commands/models/events.h"
+#include "commands/models/json_writer.h"
 #include "commands/models/terminal_escapes.h"
 #include "commands/models/text.h"
 #include "commands/models/utf8.h"
@@ -68,20 +70,55 @@ Result<> reset_console_log(const Path& server_folder) {
 }
 
 void append_console_lines(const AppHandle& app, const std::string& server_id, const Path& server_folder,
-                          std::span<const std::string> lines) {
+                          std::span<const std::string_view> lines) {
   if (lines.empty()) return;
-  std::ignore = append_with_rotation(server_folder, join(lines, "\n") + "\n");
+  std::string bytes;
+  bytes.reserve(std::accumulate(lines.begin(), lines.end(), lines.size(),
+                                [](size_t size, std::string_view line) { return size + line.size(); }));
+  for (const std::string_view line : lines) bytes.append(line).append(1, '\n');
+  std::ignore = append_with_rotation(server_folder, bytes);
 
-  ConsoleLine event{.server_id = server_id, .at = now_rfc3339()};
-  for (const std::string& line : lines) {
+  // The payloads are `ConsoleLine`s, written into one text: a block of lines costs a few allocations, not a
+  // few per line.
+  static_assert(ConsoleLine::k_field_names == "server_id, line, at");
+  const auto& keys = record_keys<ConsoleLine>();
+  std::string head = "{";
+  append_json_text(head, keys[0]);
+  head += ':';
+  append_json_text(head, server_id);
+  head += ',';
+  append_json_text(head, keys[1]);
+  head += ':';
+  std::string tail = ",";
+  append_json_text(tail, keys[2]);
+  tail += ':';
+  append_json_text(tail, now_rfc3339());
+  tail += '}';
+
+  constexpr size_t k_quotes_and_some_escapes = 8;
+  std::string payloads;
+  payloads.reserve(bytes.size() + lines.size() * (head.size() + tail.size() + k_quotes_and_some_escapes));
+  std::vector<size_t> ends;
+  ends.reserve(lines.size());
+  for (const std::string_view line : lines) {
+    payloads += head;
     // The page shows text; the file keeps what the server wrote.
-    event.line = strip_ansi_escapes(line);
-    app.emit("server-log", event);
+    append_json_text(payloads, line.contains('\x1b') ? strip_ansi_escapes(line) : line);
+    payloads += tail;
+    ends.push_back(payloads.size());
   }
+  std::vector<std::string_view> events;
+  events.reserve(lines.size());
+  size_t start = 0;
+  for (const size_t end : ends) {
+    events.emplace_back(payloads.data() + start, end - start);
+    start = end;
+  }
+  app.emit_each("server-log", events);
 }
 
 void append_console_line(const AppHandle& app, const std::string& server_id, const Path& server_folder,
-                         const std::string& line) {
+                         std::string_view line) {
   append_console_lines(app, server_id, server_folder, {&line, 1});
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/dispatch/app_handle.h"
@@ -30,14 +31,14 @@ void set_console_log_limit(uint64_t bytes);
 /// Deletes the log and its older part; a missing one is no error.
 [[nodiscard]] Result<> reset_console_log(const Path& server_folder);
 
-/// Appends the lines to the log in one write, then sends each as a "server-log" event. The events go out
-/// even when the log cannot be written.
+/// Appends the lines to the log in one write, then sends each as a "server-log" event, all in one handover to
+/// the shell. The events go out even when the log cannot be written.
 void append_console_lines(const AppHandle& app, const std::string& server_id, const Path& server_folder,
-                          std::span<const std::string> lines);
+                          std::span<const std::string_view> lines);
 
 /// `append_console_lines` of one line.
 void append_console_line(const AppHandle& app, const std::string& server_id, const Path& server_folder,
-                         const std::string& line);
+                         std::string_view line);
 
 /// The last `max_lines` lines (800 when not given) of a registered server's log, across its older part; none
 /// if it never ran.

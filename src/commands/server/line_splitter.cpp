@@ -6,31 +6,49 @@
 
 namespace emberkeep {
 
-std::vector<std::string> LineSplitter::add(std::string_view bytes) {
-  unfinished_ += bytes;
-  std::string_view rest = unfinished_;
-  std::vector<std::string> lines;
+void LineSplitter::take_line(std::string_view line) {
+  if (is_valid_utf8(line)) {
+    lines_.push_back(line);
+  } else {
+    lines_.push_back(mended_.emplace_back(to_utf8_lossy(line)));
+  }
+}
+
+std::span<const std::string_view> LineSplitter::add(std::string_view bytes) {
+  lines_.clear();
+  mended_.clear();
+  std::string_view rest = bytes;
+  if (!unfinished_.empty()) {
+    // Most reads end on a line break; only the others pay for a copy.
+    joined_ = std::exchange(unfinished_, {});
+    joined_ += bytes;
+    rest = joined_;
+  }
   while (true) {
     if (const size_t end = rest.find('\n'); end <= k_max_line_bytes) {
       std::string_view line = rest.substr(0, end);
       if (line.ends_with('\r')) line.remove_suffix(1);
-      lines.push_back(to_utf8_lossy(line));
+      take_line(line);
       rest.remove_prefix(end + 1);
     } else if (rest.size() > k_max_line_bytes) {
       const size_t cut = character_start(rest, k_max_line_bytes);
-      lines.push_back(to_utf8_lossy(rest.substr(0, cut)));
+      take_line(rest.substr(0, cut));
       rest.remove_prefix(cut);
     } else {
       break;
     }
   }
-  unfinished_.erase(0, unfinished_.size() - rest.size());
-  return lines;
+  unfinished_.assign(rest);
+  return lines_;
 }
 
-std::vector<std::string> LineSplitter::finish() {
+std::span<const std::string_view> LineSplitter::finish() {
+  lines_.clear();
+  mended_.clear();
   if (unfinished_.empty()) return {};
-  return {to_utf8_lossy(std::exchange(unfinished_, {}))};
+  joined_ = std::exchange(unfinished_, {});
+  take_line(joined_);
+  return lines_;
 }
 
 }  // namespace emberkeep

@@ -34,6 +34,13 @@ export async function failCommand(page: Page, command: string, text: string): Pr
   );
 }
 
+/** Makes a native command answer `result` for this page without running it, until `page.unrouteAll()`. */
+export async function answerCommand(page: Page, command: string, result: unknown): Promise<void> {
+  await page.route(`**/ipc/${command}`, (route) =>
+    route.fulfill({ status: 200, contentType: "application/json", body: JSON.stringify(result) }),
+  );
+}
+
 /** Saves the page as build/screenshots/<name>.png. */
 export async function saveScreenshot(page: Page, name: string): Promise<void> {
   await page.screenshot({ path: join(screenshotFolder, `${name}.png`), animations: "disabled" });

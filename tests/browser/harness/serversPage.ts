@@ -1,6 +1,6 @@
 import type { Locator, Page } from "playwright-core";
 import type { App } from "./app";
-import { goTo, openApp } from "./pageActions";
+import { goTo, openApp, saveScreenshot } from "./pageActions";
 
 /** The button with exactly this label; "시작" is not "재시작". */
 export function button(scope: Page | Locator, name: string): Locator {
@@ -71,4 +71,12 @@ export class ServersPage {
     await this.commandField.fill(text);
     await this.commandField.press("Enter");
   }
+}
+
+/** Saves a screenshot of the open tab, scrolled so that the tab bar is at the window's top. */
+export async function saveTabScreenshot(page: Page, name: string): Promise<void> {
+  await page
+    .getByRole("navigation", { name: "서버 관리 탭" })
+    .evaluate((tabs) => tabs.scrollIntoView({ block: "start" }));
+  await saveScreenshot(page, name);
 }

@@ -1,3 +1,15 @@
+/**
+ * The largest file that the page sends in one command, such as a plugin or a server jar. The bridge's body
+ * limit is derived from it (four characters per byte value plus a frame for the other arguments), and the
+ * native side holds the same figure; a larger file is refused before it is read.
+ */
+export const MAX_PAGE_FILE_BYTES = 256 * 1024 * 1024;
+
+/** The text that refuses a file above `MAX_PAGE_FILE_BYTES`. */
+export function tooLargeFileMessage(fileName: string): string {
+  return `${fileName} 파일이 너무 커서 추가할 수 없습니다.`;
+}
+
 /** How much of a file is encoded in one go. The page stays responsive between two slices. */
 const SLICE_BYTES = 1024 * 1024;
 

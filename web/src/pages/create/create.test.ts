@@ -7,7 +7,7 @@ import {
   toCreateRequest,
   type CreateForm,
 } from "./createForm";
-import { isJarFileName } from "./jarFile";
+import { isJarFileName, ownJarProblem } from "./jarFile";
 import { recommendedJavaFor } from "./recommendedJava";
 import { choiceFromCatalogue } from "./useCoreVersions";
 
@@ -90,4 +90,12 @@ test.each([
 ])("a catalogue of %j with latest %j selects %s", (versions, latest, version, note) => {
   const list = { versions, latest, source: "API", message: "완료" };
   expect(choiceFromCatalogue(list, "1.18")).toEqual({ versions, version, note });
+});
+
+test.each([
+  [{ name: "server.JAR", size: 256 * 1024 ** 2 }, null],
+  [{ name: "server.jar", size: 256 * 1024 ** 2 + 1 }, "server.jar 파일이 너무 커서 추가할 수 없습니다."],
+  [{ name: "server.zip", size: 10 }, "JAR 파일만 선택할 수 있습니다."],
+])("the own jar %j is refused with %j", (file, problem) => {
+  expect(ownJarProblem(file)).toBe(problem);
 });

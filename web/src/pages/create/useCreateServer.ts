@@ -11,7 +11,7 @@ import {
   toCreateRequest,
   type CreateForm,
 } from "./createForm";
-import { isJarFileName } from "./jarFile";
+import { ownJarProblem } from "./jarFile";
 import { useCoreVersions } from "./useCoreVersions";
 
 export type ServerCreation = ReturnType<typeof useCreateServer>;
@@ -33,13 +33,13 @@ export function useCreateServer(onCreated: () => Promise<void>) {
   }
 
   function pickJar(file: File) {
-    if (isJarFileName(file.name)) {
-      change({ jar: file });
-      setMessage({ tone: "info", text: `${file.name} 파일을 선택했습니다.` });
-    } else {
-      change({ jar: null });
-      setMessage({ tone: "error", text: "JAR 파일만 선택할 수 있습니다." });
-    }
+    const problem = ownJarProblem(file);
+    change({ jar: problem ? null : file });
+    setMessage(
+      problem
+        ? { tone: "error", text: problem }
+        : { tone: "info", text: `${file.name} 파일을 선택했습니다.` },
+    );
   }
 
   async function submit() {

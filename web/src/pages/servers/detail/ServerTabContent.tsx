@@ -5,11 +5,18 @@ import { ComingSoon } from "../../../components/ComingSoon";
 import { AntiXrayEditorPanel } from "../antiXray/AntiXrayEditorPanel";
 import type { ServerConfiguration } from "../config/useServerConfiguration";
 import { ConsolePanel } from "../console/ConsolePanel";
+import { ContentTab } from "../content/ContentTab";
+import { contentBlocks } from "../content/contentLayout";
+import { useServerContent } from "../content/useServerContent";
 import { SavedLogs } from "../logs/SavedLogs";
 import { useServerLogs } from "../logs/useServerLogs";
+import { PlayersTab } from "../players/PlayersTab";
+import { usePlayers } from "../players/usePlayers";
 import { ServerPropertiesEditor } from "../properties/ServerPropertiesEditor";
 import type { PageActivity } from "../usePageActivity";
 import type { ServerOperations } from "../useServerOperations";
+import { useWorldsAndMap } from "../worlds/useWorldsAndMap";
+import { WorldsTab } from "../worlds/WorldsTab";
 import { BackupsPanel } from "./BackupsPanel";
 import { OverviewTab } from "./OverviewTab";
 import { SettingsTab, type SettingsSubTab } from "./SettingsTab";
@@ -41,11 +48,24 @@ export function ServerTabContent(props: ServerTabContentProps) {
   const openPropertiesFile = () => void operations.openServerPath(server.id, "properties");
   const logs = useServerLogs(server.id, activity);
   const { loadLogs } = logs;
+  const content = useServerContent(server, activity);
+  const { loadPlugins, loadMods } = content;
+  const worlds = useWorldsAndMap(server, activity, content.reloadPlugins);
+  const { loadWorldsAndMap } = worlds;
+  const players = usePlayers(server.id, activeTab === "players" && running);
+  const { loadPlayers } = players;
 
   // Every refresh of the server list brings a new `server` record, and with it a reload of the open tab.
   useEffect(() => {
     if (activeTab === "console") void loadLogs();
-  }, [activeTab, server, loadLogs]);
+    if (activeTab === "content") {
+      const blocks = contentBlocks(server.core);
+      if (blocks.includes("plugins")) void loadPlugins();
+      if (blocks.includes("mods")) void loadMods();
+    }
+    if (activeTab === "worlds") void loadWorldsAndMap();
+    if (activeTab === "players") void loadPlayers();
+  }, [activeTab, server, loadLogs, loadPlugins, loadMods, loadWorldsAndMap, loadPlayers]);
 
   switch (activeTab) {
     case "overview":
@@ -108,6 +128,16 @@ export function ServerTabContent(props: ServerTabContentProps) {
           }}
         />
       );
+    case "content":
+      return (
+        <ContentTab server={server} content={content} busyKeys={activity.busy.keys} operations={operations} />
+      );
+    case "worlds":
+      return (
+        <WorldsTab server={server} worlds={worlds} busyKeys={activity.busy.keys} operations={operations} />
+      );
+    case "players":
+      return <PlayersTab players={players} />;
     case "backups":
       return <BackupsPanel server={server} />;
     default:
