@@ -110,6 +110,11 @@ class Application::Services : public ShellServices {
     const std::lock_guard lock(tray_mutex_);
     return tray_handlers_;
   }
+  /// For an end without the display: the icon itself cannot be taken down any more.
+  void remove_tray_files() {
+    const std::lock_guard lock(tray_mutex_);
+    if (tray_) tray_->remove_files();
+  }
   void drop_tray() {
     const std::lock_guard lock(tray_mutex_);
     tray_.reset();
@@ -228,7 +233,10 @@ BridgeRoutes Application::routes() {
 
 Result<> Application::open_window() {
   EK_TRY_ASSIGN(const Path root, data_root());
-  desktop_->on_disconnected([this] { registrations_.teardown(handle_); });
+  desktop_->on_disconnected([this] {
+    services_->remove_tray_files();
+    registrations_.teardown(handle_);
+  });
   EK_TRY_ASSIGN(window_, desktop_->open_window({
                              .config = handle_.config().window,
                              .icon_png = registrations_.context.window_icon_png,

@@ -57,6 +57,9 @@ class TrayIcon {
   virtual void set_content(const TrayContent& content) = 0;
   /// Whether something shows the icon to the user now.
   [[nodiscard]] virtual bool is_reachable() = 0;
+  /// Removes the files that the icon keeps, without touching the display; for a process that ends because
+  /// the display has gone.
+  virtual void remove_files() {}
 };
 
 class Desktop {

@@ -238,9 +238,17 @@ TEST_F(DesktopWindow, StopsTheServersWhenTheDisplayGoesAway) {
   WindowedApp app(sandbox, display);
   app.start(server);
 
+  const auto icon_folders = [&] {
+    auto files = sandbox.files_in("runtime");
+    std::erase_if(files, [](const std::string& file) { return !file.starts_with("emberkeep-tray-"); });
+    return files.size();
+  };
+  EXPECT_EQ(icon_folders(), 1u);
+
   display.shut_down();
   EXPECT_EQ(app.process.exit_code(), 1);
   expect_server_stopped();
+  EXPECT_EQ(icon_folders(), 0u);
 }
 
 TEST_F(DesktopWindow, WithActiveSchedulesTheIconKeepsTheApplicationAndBringsTheWindowBack) {

@@ -63,8 +63,7 @@ class IndicatorTray : public TrayIcon {
   ~IndicatorTray() override {
     app_indicator_set_status(indicator_, APP_INDICATOR_STATUS_PASSIVE);
     g_object_unref(indicator_);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
+    remove_files();
   }
 
   void set_content(const TrayContent& content) override {
@@ -94,6 +93,11 @@ class IndicatorTray : public TrayIcon {
   }
 
   bool is_reachable() override { return has_tray_host(); }
+
+  void remove_files() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
 
  private:
   static void on_activate(GtkMenuItem* item, IndicatorTray* self) {
