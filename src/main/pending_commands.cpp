@@ -21,11 +21,6 @@ constexpr auto pending = +[](Kinds...) -> Result<> { return fail("이 기능은 
 CommandTable pending_commands() {
   return {
       // Mods, plugins and map plugins
-
-      // Scheduler and tray
-      main_command("get_close_policy", pending<>),
-      main_command("hide_main_window_to_tray", pending<>),
-      main_command("exit_app_completely", pending<bool>, "confirmActiveSchedules"),
   };
 }
 

@@ -3,7 +3,9 @@
 #include <memory>
 #include <utility>
 
+#include "commands/scheduler/close_policy.h"
 #include "commands/scheduler/schedule_engine.h"
+#include "commands/scheduler/scheduler_tray.h"
 #include "commands/server/run_records.h"
 #include "commands/server/stop_server.h"
 #include "main/all_commands.h"
@@ -12,16 +14,17 @@
 namespace emberkeep {
 namespace {
 
-/// Takes over the servers an earlier run left behind, then starts the scheduler engine (and, later, its
-/// tray). An error stops the start.
+/// Takes over the servers an earlier run left behind, then starts the scheduler engine and its
+/// notification-area icon, which the engine's passes refresh. An error stops the start.
 Result<> setup_app(const AppHandle& app) {
   take_over_earlier_runs(app);
-  return start_schedule_engine(app);
+  EK_TRY(start_schedule_engine(app));
+  return create_scheduler_tray(app);
 }
 
-/// Until there are schedules that keep the application in the tray, nothing native holds the window back.
-CloseDecision forward_window_event(const AppHandle&) {
-  return CloseDecision::Allow;
+/// The shell has one window, the main one.
+CloseDecision forward_window_event(const AppHandle& app) {
+  return handle_main_window_close(app, k_main_window);
 }
 
 /// Stops the servers as the exit command does, so that each gets its full time to save and is recorded as

@@ -8,6 +8,7 @@
 #include "commands/storage/data_root.h"
 #include "platform/environment.h"
 #include "shell/main_loop.h"
+#include "shell/memory_tray.h"
 #include "shell/updater/updater_facility.h"
 
 namespace emberkeep {
@@ -41,7 +42,8 @@ std::string startup_script(const Bridge& bridge) {
 /// The part of the shell that application handles keep alive.
 class Application::Services : public ShellServices {
  public:
-  Services(AppConfig config, Desktop* desktop) : config_(std::move(config)), desktop_(desktop) {}
+  Services(AppConfig config, Desktop* desktop, std::string icon_png)
+      : config_(std::move(config)), desktop_(desktop), icon_png_(std::move(icon_png)) {}
 
   const AppConfig& config() const override { return config_; }
   void emit(std::string_view event, std::string_view payload_json) override {
@@ -57,6 +59,68 @@ class Application::Services : public ShellServices {
     return desktop_->choose_folder(title, start);
   }
 
+  bool has_window(std::string_view label) override { return find_window(label) != nullptr; }
+  Result<> hide_window(std::string_view label) override { return on_window(label, &MainWindow::hide); }
+  Result<> show_window(std::string_view label) override { return on_window(label, &MainWindow::show); }
+  Result<> unminimize_window(std::string_view label) override {
+    return on_window(label, &MainWindow::unminimize);
+  }
+  Result<> focus_window(std::string_view label) override { return on_window(label, &MainWindow::focus); }
+
+  Result<> create_tray(const std::string& id, const TrayContent& content, TrayHandlers handlers) override {
+    const std::lock_guard lock(tray_mutex_);
+    if (tray_) return fail("알림 영역 아이콘 " + id + "이(가) 이미 있습니다.");
+    if (desktop_ != nullptr) {
+      EK_TRY_ASSIGN(tray_, desktop_->create_tray(
+                               {.id = id, .content = content, .icon_png = icon_png_, .handlers = handlers}));
+    } else {
+      tray_ = std::make_unique<MemoryTray>(content);
+    }
+    tray_id_ = id;
+    tray_handlers_ = std::move(handlers);
+    return {};
+  }
+  bool has_tray(std::string_view id) override {
+    const std::lock_guard lock(tray_mutex_);
+    return tray_ && tray_id_ == id;
+  }
+  void set_tray_content(std::string_view id, const TrayContent& content) override {
+    if (desktop_ == nullptr) {
+      const std::lock_guard lock(tray_mutex_);
+      if (tray_ && tray_id_ == id) tray_->set_content(content);
+      return;
+    }
+    // A desktop's icon is changed on the main thread only.
+    loop.post([this, id = std::string(id), content] {
+      const std::lock_guard lock(tray_mutex_);
+      if (tray_ && tray_id_ == id) tray_->set_content(content);
+    });
+  }
+  bool tray_is_reachable(std::string_view id) override {
+    const std::lock_guard lock(tray_mutex_);
+    return tray_ && tray_id_ == id && tray_->is_reachable();
+  }
+
+  /// The icon's lines and handlers, for the facilities of a shell without a desktop.
+  [[nodiscard]] MemoryTray* memory_tray() {
+    const std::lock_guard lock(tray_mutex_);
+    return desktop_ == nullptr ? static_cast<MemoryTray*>(tray_.get()) : nullptr;
+  }
+  [[nodiscard]] TrayHandlers tray_handlers() {
+    const std::lock_guard lock(tray_mutex_);
+    return tray_handlers_;
+  }
+  /// For an end without the display: the icon itself cannot be taken down any more.
+  void remove_tray_files() {
+    const std::lock_guard lock(tray_mutex_);
+    if (tray_) tray_->remove_files();
+  }
+  void drop_tray() {
+    const std::lock_guard lock(tray_mutex_);
+    tray_.reset();
+    tray_handlers_ = {};
+  }
+
   /// Only the first request counts.
   void end(Ending requested) {
     std::call_once(ended_, [&] { ending = requested; });
@@ -67,11 +131,29 @@ class Application::Services : public ShellServices {
   MainLoop loop;
   /// To be read once the loop has ended.
   Ending ending;
+  /// Set and read on the main thread.
+  MainWindow* window = nullptr;
 
  private:
+  MainWindow* find_window(std::string_view label) const {
+    return label == config_.window.label ? window : nullptr;
+  }
+  Result<> on_window(std::string_view label, void (MainWindow::*change)()) {
+    MainWindow* const found = find_window(label);
+    if (found == nullptr) return fail("창 " + std::string(label) + "이(가) 없습니다.");
+    (found->*change)();
+    return {};
+  }
+
   const AppConfig config_;
   Desktop* const desktop_;
+  const std::string icon_png_;
   std::once_flag ended_;
+
+  std::mutex tray_mutex_;
+  std::unique_ptr<TrayIcon> tray_;
+  std::string tray_id_;
+  TrayHandlers tray_handlers_;
 };
 
 Result<std::unique_ptr<Application>> Application::build(Registrations registrations,
@@ -84,7 +166,8 @@ Result<std::unique_ptr<Application>> Application::build(Registrations registrati
 Application::Application(Registrations registrations, Desktop* desktop)
     : registrations_(std::move(registrations)),
       desktop_(desktop),
-      services_(std::make_shared<Services>(registrations_.context.config, desktop)),
+      services_(std::make_shared<Services>(registrations_.context.config, desktop,
+                                           registrations_.context.window_icon_png)),
       handle_(registrations_.state, services_),
       updater_(updater_setup(registrations_.context.config)),
       tasks_(k_max_long_commands),
@@ -110,7 +193,9 @@ Result<> Application::start() {
 
 Ending Application::run() {
   services_->loop.run();
+  services_->window = nullptr;
   window_.reset();
+  services_->drop_tray();
   registrations_.teardown(handle_);
   updater_.discard_downloads();
   bridge_->drain(k_drain_limit);
@@ -140,7 +225,7 @@ BridgeRoutes Application::routes() {
       });
       return;
     }
-    services_->loop.post([this, call = std::move(request)] { call.respond(call_facility(call.name)); });
+    services_->loop.post([this, call = std::move(request)]() mutable { call.respond(call_facility(call)); });
   };
   return {registrations_.context.assets, handle_.config().csp, services_->events, invoke_command,
           invoke_facility};
@@ -148,7 +233,10 @@ BridgeRoutes Application::routes() {
 
 Result<> Application::open_window() {
   EK_TRY_ASSIGN(const Path root, data_root());
-  desktop_->on_disconnected([this] { registrations_.teardown(handle_); });
+  desktop_->on_disconnected([this] {
+    services_->remove_tray_files();
+    registrations_.teardown(handle_);
+  });
   EK_TRY_ASSIGN(window_, desktop_->open_window({
                              .config = handle_.config().window,
                              .icon_png = registrations_.context.window_icon_png,
@@ -158,6 +246,7 @@ Result<> Application::open_window() {
                              .on_close_requested = [this] { request_close(); },
                              .on_page_lost = [this] { page_holds_close_ = false; },
                          }));
+  services_->window = window_.get();
   return {};
 }
 
@@ -167,8 +256,10 @@ void Application::call_invoke_handler(CommandRequest request) {
   if (!dispatcher_.dispatch_command(handle_, std::move(request))) respond(not_found(name));
 }
 
-Answer Application::call_facility(const std::string& name) {
+Answer Application::call_facility(CommandRequest& call) {
+  const std::string& name = call.name;
   if (name == "app/version") return to_compact_json(handle_.config().version);
+  if (name == "tray/menu" || name == "tray/select") return call_tray_facility(call);
 
   if (name == "window/hold-close") {
     page_holds_close_ = true;
@@ -183,6 +274,27 @@ Answer Application::call_facility(const std::string& name) {
     services_->end({.restart = true});
   } else {
     return not_found(name);
+  }
+  return "true";
+}
+
+/// The icon of a shell without a desktop, for tests and tools: its lines, and clicks on it.
+Answer Application::call_tray_facility(CommandRequest& call) {
+  if (desktop_ != nullptr) return fail("알림 영역 아이콘은 창 없이 실행할 때만 여기서 다룰 수 있습니다.");
+  MemoryTray* const tray = services_->memory_tray();
+  if (tray == nullptr) return fail("알림 영역 아이콘이 없습니다.");
+  if (call.name == "tray/menu") return to_compact_json(tray->content());
+
+  const TrayHandlers handlers = services_->tray_handlers();
+  EK_TRY_ASSIGN(const auto entry, call.arguments.take<std::optional<std::string>>(call.name, "entry"));
+  EK_TRY_ASSIGN(const auto icon, call.arguments.take<std::optional<std::string>>(call.name, "icon"));
+  if (entry.has_value() == icon.has_value()) return fail("entry와 icon 중 하나만 보내 주세요.");
+  if (entry) {
+    if (handlers.on_entry) handlers.on_entry(*entry);
+  } else {
+    const auto event = tray_icon_event_named(*icon);
+    if (!event) return fail("알 수 없는 아이콘 동작입니다: " + *icon);
+    if (handlers.on_icon) handlers.on_icon(*event);
   }
   return "true";
 }

@@ -23,8 +23,6 @@ struct ApplicationContext {
   std::string window_icon_png;
 };
 
-enum class CloseDecision { Allow, Prevent };
-
 /// What the system registers with the shell. The hooks run on the main thread.
 struct Registrations {
   std::shared_ptr<AppState> state;
@@ -73,7 +71,8 @@ class Application {
   [[nodiscard]] BridgeRoutes routes();
   [[nodiscard]] Result<> open_window();
   void call_invoke_handler(CommandRequest request);
-  [[nodiscard]] Answer call_facility(const std::string& name);
+  [[nodiscard]] Answer call_facility(CommandRequest& call);
+  [[nodiscard]] Answer call_tray_facility(CommandRequest& call);
   void request_close();
 
   const Registrations registrations_;

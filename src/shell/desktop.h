@@ -6,6 +6,7 @@
 #include <string>
 
 #include "commands/dispatch/app_config.h"
+#include "commands/dispatch/tray.h"
 #include "platform/files.h"
 #include "platform/result.h"
 
@@ -34,6 +35,31 @@ class MainWindow {
   virtual ~MainWindow() = default;
 
   virtual void load_page() = 0;
+
+  virtual void hide() = 0;
+  virtual void show() = 0;
+  virtual void unminimize() = 0;
+  virtual void focus() = 0;
+};
+
+struct TraySetup {
+  std::string id;
+  TrayContent content;
+  std::string icon_png;
+  TrayHandlers handlers;
+};
+
+/// A notification-area icon. Destroying it takes it away.
+class TrayIcon {
+ public:
+  virtual ~TrayIcon() = default;
+
+  virtual void set_content(const TrayContent& content) = 0;
+  /// Whether something shows the icon to the user now.
+  [[nodiscard]] virtual bool is_reachable() = 0;
+  /// Removes the files that the icon keeps, without touching the display; for a process that ends because
+  /// the display has gone.
+  virtual void remove_files() {}
 };
 
 class Desktop {
@@ -42,6 +68,10 @@ class Desktop {
 
   /// Shows a window that is empty until `load_page`.
   [[nodiscard]] virtual Result<std::unique_ptr<MainWindow>> open_window(WindowSetup setup) = 0;
+
+  /// Fails only when the icon or its menu cannot be made; where nothing shows icons yet, it is made all the
+  /// same.
+  [[nodiscard]] virtual Result<std::unique_ptr<TrayIcon>> create_tray(TraySetup setup) = 0;
 
   /// Shows `text` in a message dialog and waits until the user dismisses it.
   virtual void show_error(const std::string& text) = 0;

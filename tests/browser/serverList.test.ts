@@ -52,7 +52,7 @@ test("a list that cannot be loaded ends in a notice that outlives the page until
   await notice.waitFor();
 
   await goTo(page, "자동화");
-  await page.getByText("준비 중").waitFor();
+  await page.getByRole("heading", { name: "자동화" }).waitFor();
   await notice.getByRole("button", { name: "닫기" }).click();
   await notice.waitFor({ state: "detached" });
 });

@@ -9,6 +9,7 @@
 #include "fixtures/fake_server/fake_server.h"
 #include "shell/loopback_listener.h"
 #include "window/page_inspector.h"
+#include "window/tray_host.h"
 #include "window/virtual_display.h"
 
 namespace emberkeep::test {
@@ -20,13 +21,21 @@ const std::string k_page_is_ready =
     "performance.getEntriesByName(location.origin + '/shell/window/hold-close').length";
 const std::string k_server_is_shown_running = R"(/alpha\s+실행 중/.test(document.body.innerText))";
 
-Launch launch_on(const VirtualDisplay& display, const std::string& port,
-                 const std::string& inspector_address) {
+const std::string k_active_schedule =
+    R"({"request":{"schemaVersion":2,"serverId":"alpha","action":"restart",)"
+    R"("trigger":{"kind":"after_minutes","minutes":600},"enabled":true,)"
+    R"("announcement":{"enabled":false,"offsetsSeconds":[],"message":""},)"
+    R"("backupAfterStop":false,"playerPolicy":"proceed","playerDelayMinutes":10,)"
+    R"("maxPlayerDelays":3,"missedRunGraceMinutes":15}})";
+
+/// Keeps the test away from the buses of a real session: the application sees no bus, or the test's own.
+Launch launch_on(const VirtualDisplay& display, const std::string& port, const std::string& inspector_address,
+                 const std::string& bus = "disabled:", const Path& runtime_folder = {}) {
   Launch launch = emberkeep_launch({"--port", port});
   launch.environment["DISPLAY"] = display.name();
   launch.environment["WEBKIT_INSPECTOR_HTTP_SERVER"] = inspector_address;
-  // Keeps the test away from the buses of a real session.
-  launch.environment["DBUS_SESSION_BUS_ADDRESS"] = "disabled:";
+  launch.environment["DBUS_SESSION_BUS_ADDRESS"] = bus;
+  if (!runtime_folder.empty()) launch.environment["XDG_RUNTIME_DIR"] = runtime_folder.string();
   launch.environment["NO_AT_BRIDGE"] = "1";
   return launch;
 }
@@ -64,8 +73,10 @@ int kill_web_processes(pid_t owner) {
 
 /// The built executable in its window, once its page has taken over the close requests.
 struct WindowedApp {
-  WindowedApp(const Sandbox& sandbox, const VirtualDisplay& display, const std::string& port = "0")
-      : process(sandbox, launch_on(display, port, inspector_address)),
+  WindowedApp(const Sandbox& sandbox, const VirtualDisplay& display, const std::string& port = "0",
+              const std::string& bus = "disabled:")
+      : process(sandbox, launch_on(display, port, inspector_address, bus,
+                                   sandbox.write("runtime/.keep", "").parent_path())),
         window(display.wait_for_window()),
         page(inspector_address) {
     EXPECT_TRUE(page.wait_until(k_page_is_ready));
@@ -227,9 +238,73 @@ TEST_F(DesktopWindow, StopsTheServersWhenTheDisplayGoesAway) {
   WindowedApp app(sandbox, display);
   app.start(server);
 
+  const auto icon_folders = [&] {
+    auto files = sandbox.files_in("runtime");
+    std::erase_if(files, [](const std::string& file) { return !file.starts_with("emberkeep-tray-"); });
+    return files.size();
+  };
+  EXPECT_EQ(icon_folders(), 1u);
+
   display.shut_down();
   EXPECT_EQ(app.process.exit_code(), 1);
   expect_server_stopped();
+  EXPECT_EQ(icon_folders(), 0u);
+}
+
+TEST_F(DesktopWindow, WithActiveSchedulesTheIconKeepsTheApplicationAndBringsTheWindowBack) {
+  const SessionBus bus(sandbox);
+  const TrayHost host(bus);
+  WindowedApp app(sandbox, display, "0", bus.address());
+  ASSERT_TRUE(host.wait_for_item());
+  EXPECT_EQ(host.title(), "Emberkeep - 활성 예약 0개");
+  const auto icon_files = [&] {
+    auto files = sandbox.files_in("runtime");
+    std::erase_if(files, [](const std::string& file) { return !file.starts_with("emberkeep-tray-"); });
+    return files;
+  };
+  ASSERT_EQ(icon_files().size(), 1u);
+  EXPECT_THAT(icon_files()[0], testing::MatchesRegex("emberkeep-tray-....../emberkeep-tray\\.png"));
+  EXPECT_TRUE(app.post("/ipc/create_schedule", k_active_schedule)["enabled"].get<bool>());
+  app.start(server);
+
+  display.request_close(app.window);
+  EXPECT_TRUE(wait_for([&] { return display.windows().empty(); })) << "the window stays on the screen";
+  // The native side's notice and the page's own may come in either order; both begin with the warning.
+  EXPECT_TRUE(
+      app.page.wait_until("document.body.innerText.includes('활성 예약 1개가 있습니다. 창을 닫으면 "
+                          "Emberkeep가 트레이에서 계속 실행됩니다.')"));
+  EXPECT_EQ(host.title(), "Emberkeep - 활성 예약 1개");
+  std::vector<std::string> shape;
+  for (const HostedEntry& entry : host.menu()) {
+    shape.push_back(entry.separator ? "-" : entry.label + (entry.enabled ? "" : " (off)"));
+  }
+  EXPECT_THAT(shape, testing::ElementsAre("Emberkeep 열기", "-", "실행 중인 서버: 1개 (off)",
+                                          testing::StartsWith("다음 예약: "), "최근 예약 결과: 없음 (off)",
+                                          "예약 상태 보기", "-", "Emberkeep 완전 종료"));
+  EXPECT_TRUE(is_fake_server_alive(server));
+
+  ASSERT_TRUE(host.click("Emberkeep 열기"));
+  EXPECT_EQ(display.wait_for_window(), app.window);
+  display.save_screenshot("window-back-from-tray");
+
+  ASSERT_TRUE(host.click("Emberkeep 완전 종료"));
+  const std::string question = display.wait_for_window(app.window);
+  display.press_key(question, "Return");
+  EXPECT_EQ(app.process.exit_code(), 0);
+  expect_server_stopped();
+  EXPECT_THAT(icon_files(), testing::IsEmpty());
+}
+
+TEST_F(DesktopWindow, WithoutANotificationAreaTheWindowStaysAndThePageSaysWhy) {
+  WindowedApp app(sandbox, display);
+  EXPECT_TRUE(app.post("/ipc/create_schedule", k_active_schedule)["enabled"].get<bool>());
+
+  display.request_close(app.window);
+  EXPECT_TRUE(
+      app.page.wait_until("document.body.innerText.includes('Emberkeep를 트레이로 숨기지 못했습니다: 알림 "
+                          "영역을 사용할 수 없어')"));
+  EXPECT_EQ(display.windows(), std::vector{app.window});
+  EXPECT_TRUE(app.process.is_running());
 }
 
 TEST_F(DesktopWindow, TheWorldPickerStartsInTheGamesSavesAndDescribesTheChosenWorld) {
@@ -282,6 +357,22 @@ TEST_F(DesktopWindow, AStartUpFailureIsShownBeforeTheProcessExitsWith101) {
   const std::string dialog = display.wait_for_window();
   EXPECT_THAT(process.standard_error(), HasSubstr("Emberkeep 실행에 실패했습니다.: 화면 설정 폴더"));
   display.save_screenshot("window-start-up-failure");
+  display.press_key(dialog, "Return");
+  EXPECT_EQ(process.exit_code(), 101);
+}
+
+TEST_F(DesktopWindow, AnIconThatCannotBeMadeEndsTheStartUpWith101) {
+  // Files where the folders for the icon's image would be made.
+  const Path file = sandbox.write("not-a-folder", "");
+  Launch launch = launch_on(display, "0", PageInspector::unused_address(), "disabled:", file);
+  launch.environment["TMPDIR"] = file.string();
+  const WatchedProcess process(sandbox, launch);
+
+  ASSERT_TRUE(wait_for([&] {
+    return process.standard_error().contains("Emberkeep 실행에 실패했습니다.: 알림 영역 아이콘 폴더");
+  }));
+  // The window has gone before the message shows.
+  const std::string dialog = display.wait_for_window();
   display.press_key(dialog, "Return");
   EXPECT_EQ(process.exit_code(), 101);
 }

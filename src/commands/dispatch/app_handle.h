@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "commands/dispatch/app_config.h"
+#include "commands/dispatch/tray.h"
 #include "commands/models/app_state.h"
 #include "commands/models/json_writer.h"
 #include "platform/files.h"
@@ -15,7 +16,11 @@
 
 namespace emberkeep {
 
-/// What the desktop shell does for commands. Every operation may be called from any thread.
+/// What the system tells the shell to do with a window's close request.
+enum class CloseDecision { Allow, Prevent };
+
+/// What the desktop shell does for commands. Every operation may be called from any thread, except those of
+/// windows, which are for the main thread. A shell without windows or icons keeps the defaults.
 class ShellServices {
  public:
   virtual ~ShellServices() = default;
@@ -33,6 +38,30 @@ class ShellServices {
   [[nodiscard]] virtual Result<std::optional<Path>> choose_folder(const std::string& /*title*/,
                                                                   const std::optional<Path>& /*start*/) {
     return std::nullopt;
+  }
+
+  /// The window with `label`: whether it exists, and showing, hiding, restoring from minimised and focusing
+  /// it. Each fails when there is no such window.
+  [[nodiscard]] virtual bool has_window(std::string_view /*label*/) { return false; }
+  [[nodiscard]] virtual Result<> hide_window(std::string_view label) { return no_window(label); }
+  [[nodiscard]] virtual Result<> show_window(std::string_view label) { return no_window(label); }
+  [[nodiscard]] virtual Result<> unminimize_window(std::string_view label) { return no_window(label); }
+  [[nodiscard]] virtual Result<> focus_window(std::string_view label) { return no_window(label); }
+
+  /// Puts up the notification-area icon `id`, once; its handlers run on the main thread.
+  [[nodiscard]] virtual Result<> create_tray(const std::string& /*id*/, const TrayContent& /*content*/,
+                                             TrayHandlers /*handlers*/) {
+    return fail("알림 영역 아이콘을 만들 수 없습니다.");
+  }
+  [[nodiscard]] virtual bool has_tray(std::string_view /*id*/) { return false; }
+  /// Replaces the icon's title and menu, and makes it visible. Returns before the change may be seen.
+  virtual void set_tray_content(std::string_view /*id*/, const TrayContent& /*content*/) {}
+  /// Whether the user can see the icon and use it to bring a hidden window back.
+  [[nodiscard]] virtual bool tray_is_reachable(std::string_view /*id*/) { return false; }
+
+ private:
+  static std::unexpected<std::string> no_window(std::string_view label) {
+    return fail("창 " + std::string(label) + "이(가) 없습니다.");
   }
 };
 
@@ -58,6 +87,8 @@ class AppHandle {
 
   /// Ends the process with `code` once the main thread is free. Returns at once.
   void exit(int code) const { shell_->request_exit(code); }
+
+  [[nodiscard]] ShellServices& shell() const { return *shell_; }
 
   /// See `ShellServices::choose_folder`.
   [[nodiscard]] Result<std::optional<Path>> choose_folder(const std::string& title,

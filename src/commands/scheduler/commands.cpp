@@ -1,6 +1,7 @@
 #include "commands/scheduler/commands.h"
 
 #include "commands/dispatch/binding.h"
+#include "commands/scheduler/close_policy.h"
 #include "commands/scheduler/run_now.h"
 #include "commands/scheduler/schedule_commands.h"
 #include "commands/scheduler/schedule_conflicts.h"
@@ -64,6 +65,10 @@ CommandTable scheduler_commands() {
           },
           "request", "excludeScheduleId"),
       task_command("run_schedule_now", run_schedule_now, "scheduleId"),
+      main_command(
+          "get_close_policy", +[](AppState& state) { return get_close_policy(state, current_instant()); }),
+      main_command("hide_main_window_to_tray", hide_main_window_to_tray),
+      main_command("exit_app_completely", exit_app_completely, "confirmActiveSchedules"),
   };
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/own_process.h"
 #include "shell/gtk/dialogs.h"
+#include "shell/gtk/indicator_tray.h"
 #include "shell/gtk/web_window.h"
 
 // Last, because its macros take over common words.
@@ -27,6 +28,10 @@ class GtkDesktop : public Desktop {
  public:
   Result<std::unique_ptr<MainWindow>> open_window(WindowSetup setup) override {
     return open_web_window(std::move(setup));
+  }
+
+  Result<std::unique_ptr<TrayIcon>> create_tray(TraySetup setup) override {
+    return create_indicator_tray(std::move(setup));
   }
 
   void show_error(const std::string& text) override {

@@ -92,6 +92,11 @@ class WebWindow : public MainWindow {
 
   void load_page() override { webkit_web_view_load_uri(view_, (setup_.origin + "/index.html").c_str()); }
 
+  void hide() override { gtk_widget_hide(GTK_WIDGET(window_)); }
+  void show() override { gtk_widget_show(GTK_WIDGET(window_)); }
+  void unminimize() override { gtk_window_deiconify(window_); }
+  void focus() override { gtk_window_present(window_); }
+
  private:
   static gboolean on_delete_event(WebWindow* self) {
     if (self->page_hangs()) {

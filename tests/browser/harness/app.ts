@@ -50,6 +50,11 @@ export class App {
     return this.post(`/ipc/${command}`, args);
   }
 
+  /** Calls a facility of the shell, such as "tray/menu", behind the page's back. */
+  shell<Result = unknown>(facility: string, args: object = {}): Promise<Result> {
+    return this.post(`/shell/${facility}`, args);
+  }
+
   /** Presses the window's close button. */
   async requestClose(): Promise<void> {
     await this.post("/shell/window/request-close", {});
