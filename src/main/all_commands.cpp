@@ -13,7 +13,6 @@
 #include "commands/server/commands.h"
 #include "commands/settings/commands.h"
 #include "commands/storage/commands.h"
-#include "main/pending_commands.h"
 
 namespace emberkeep {
 
@@ -22,7 +21,7 @@ CommandTable all_commands() {
       app_update_commands(), backup_commands(),    core_commands(),    diagnostics_commands(),
       fixes_commands(),      mods_commands(),      network_commands(), online_commands(),
       plugins_commands(),    scheduler_commands(), server_commands(),  settings_commands(),
-      storage_commands(),    pending_commands(),
+      storage_commands(),
   };
   CommandTable joined;
   for (const CommandTable& table : modules) joined.insert(joined.end(), table.begin(), table.end());
