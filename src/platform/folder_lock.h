@@ -9,7 +9,8 @@
 namespace emberkeep {
 
 /// Keeps every other `FolderLock` of the same folder, in any process, waiting for as long as it lives. It
-/// leaves no file behind and ends with its process (a program that this process runs never inherits it).
+/// leaves no file in the folder and ends with its process (a program that this process runs never inherits
+/// it). On Windows a small lock file of its own stays in the user's temporary folder.
 /// Where the folder cannot be locked it holds nothing.
 class FolderLock {
  public:
