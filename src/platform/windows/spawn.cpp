@@ -1,0 +1,319 @@
+#include "platform/spawn.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "platform/windows/handle.h"
+#include "platform/windows/wide_text.h"
+#include "platform/windows/windows_error.h"
+#include "platform/windows_command_line.h"
+
+// Programs on Windows: each started program and whatever it starts in turn share one job object, which
+// stands for the Linux side's process group. The job ends nothing when its handle closes, as the Linux
+// group outlives a `ChildProcess` too.
+namespace emberkeep {
+namespace {
+
+using windows::Handle;
+using windows::last_windows_error_text;
+
+constexpr size_t k_capture_limit = 1 << 20;
+constexpr std::chrono::seconds k_exit_wait{2};
+constexpr auto k_poll = std::chrono::milliseconds(20);
+/// What a program ended by `kill` exits with: as on Linux, 128 plus the number of the signal that would have
+/// ended it there.
+constexpr UINT k_killed_exit_code = 128 + 9;
+
+class JobProcess final : public ChildProcess {
+ public:
+  JobProcess(Handle job, Handle leader, DWORD leader_id, Handle input)
+      : job_(std::move(job)), leader_(std::move(leader)), leader_id_(leader_id), input_(std::move(input)) {
+    FILETIME created{}, ignored{};
+    if (::GetProcessTimes(leader_.get(), &created, &ignored, &ignored, &ignored)) {
+      start_time_ = (uint64_t(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+    }
+  }
+
+  [[nodiscard]] bool has_input() const override { return static_cast<bool>(input_); }
+
+  [[nodiscard]] Result<> write_input(std::string_view bytes) override {
+    const std::scoped_lock lock(input_mutex_);
+    if (!input_) return fail("the program has no input pipe");
+    while (!bytes.empty()) {
+      DWORD written = 0;
+      const DWORD size = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1 << 16));
+      if (!::WriteFile(input_.get(), bytes.data(), size, &written, nullptr)) {
+        return fail(last_windows_error_text());
+      }
+      bytes.remove_prefix(written);
+    }
+    return {};
+  }
+
+  [[nodiscard]] Result<std::optional<int>> wait_for(std::chrono::milliseconds limit) override {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+      EK_TRY_ASSIGN(const std::optional<int> code, exit_code_if_ended());
+      if (code) return code;
+      const auto now = std::chrono::steady_clock::now();
+      if (now >= deadline) return std::nullopt;
+      std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(k_poll, deadline - now));
+    }
+  }
+
+  [[nodiscard]] Result<> terminate() override {
+    EK_TRY_ASSIGN(const std::optional<int> code, exit_code_if_ended());
+    if (code) return {};
+    // The program leads a console process group of its own; a console program ends on Ctrl+Break unless it
+    // handles it.
+    if (!::GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, leader_id_)) return fail(last_windows_error_text());
+    return {};
+  }
+
+  [[nodiscard]] Result<> kill() override {
+    EK_TRY_ASSIGN(const std::optional<int> code, exit_code_if_ended());
+    if (code) return {};
+    if (!::TerminateJobObject(job_.get(), k_killed_exit_code)) return fail(last_windows_error_text());
+    return {};
+  }
+
+  [[nodiscard]] std::optional<ProcessIdentity> identity() const override {
+    return ProcessIdentity{
+        .process_id = leader_id_, .process_group_id = leader_id_, .start_time = start_time_};
+  }
+
+ private:
+  /// The leader's exit code once every process of the job has ended.
+  Result<std::optional<int>> exit_code_if_ended() {
+    const std::scoped_lock lock(exit_mutex_);
+    if (exit_code_) return exit_code_;
+    // The list of the job's processes rather than its count of active ones, which not every system keeps.
+    struct {
+      JOBOBJECT_BASIC_PROCESS_ID_LIST list;
+      ULONG_PTR more_ids[63];
+    } processes{};
+    processes.list.NumberOfAssignedProcesses = 64;
+    if (!::QueryInformationJobObject(job_.get(), JobObjectBasicProcessIdList, &processes, sizeof(processes),
+                                     nullptr) &&
+        ::GetLastError() != ERROR_MORE_DATA) {
+      return fail(last_windows_error_text());
+    }
+    if (processes.list.NumberOfProcessIdsInList != 0) return std::nullopt;
+    if (::WaitForSingleObject(leader_.get(), 0) != WAIT_OBJECT_0) return std::nullopt;
+    DWORD code = 0;
+    if (!::GetExitCodeProcess(leader_.get(), &code)) return fail(last_windows_error_text());
+    exit_code_ = static_cast<int>(code);
+    return exit_code_;
+  }
+
+  const Handle job_;
+  const Handle leader_;
+  const DWORD leader_id_;
+  uint64_t start_time_ = 0;
+
+  std::mutex input_mutex_;
+  const Handle input_;
+
+  std::mutex exit_mutex_;
+  std::optional<int> exit_code_;
+};
+
+struct Pipe {
+  Handle read_end;
+  Handle write_end;
+};
+
+/// A pipe whose `child_end` (true: the reading end) alone can be inherited.
+Result<Pipe> open_pipe(bool child_reads) {
+  SECURITY_ATTRIBUTES inheritable{.nLength = sizeof(SECURITY_ATTRIBUTES), .bInheritHandle = TRUE};
+  HANDLE read_end = nullptr;
+  HANDLE write_end = nullptr;
+  if (!::CreatePipe(&read_end, &write_end, &inheritable, 0)) return fail(last_windows_error_text());
+  Pipe pipe{Handle(read_end), Handle(write_end)};
+  const HANDLE own_end = child_reads ? pipe.write_end.get() : pipe.read_end.get();
+  if (!::SetHandleInformation(own_end, HANDLE_FLAG_INHERIT, 0)) return fail(last_windows_error_text());
+  return pipe;
+}
+
+/// The null device for a stream the child gets no pipe for.
+Result<Handle> open_null(bool for_reading) {
+  SECURITY_ATTRIBUTES inheritable{.nLength = sizeof(SECURITY_ATTRIBUTES), .bInheritHandle = TRUE};
+  Handle null(::CreateFileW(L"NUL", for_reading ? GENERIC_READ : GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING, 0, nullptr));
+  if (!null) return fail(last_windows_error_text());
+  return null;
+}
+
+/// This process's variables with `extra` on top, as the block CreateProcessW takes (names compared without
+/// case, as Windows does).
+Result<std::wstring> environment_block(const std::map<std::string, std::string>& extra) {
+  std::map<std::wstring, std::wstring, decltype([](const std::wstring& a, const std::wstring& b) {
+             return ::CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_LESS_THAN;
+           })>
+      variables;
+  if (wchar_t* own = ::GetEnvironmentStringsW()) {
+    for (const wchar_t* entry = own; *entry != L'\0'; entry += std::wcslen(entry) + 1) {
+      const std::wstring_view text(entry);
+      const size_t equals = text.find(L'=', 1);  // names such as "=C:" begin with one
+      if (equals != std::wstring_view::npos) {
+        variables.emplace(std::wstring(text.substr(0, equals)), std::wstring(text.substr(equals + 1)));
+      }
+    }
+    ::FreeEnvironmentStringsW(own);
+  }
+  for (const auto& [name, value] : extra) {
+    const auto wide_name = windows::utf16_of(name);
+    const auto wide_value = windows::utf16_of(value);
+    if (!wide_name || !wide_value || wide_name->empty() || wide_name->find(L'=') != std::wstring::npos) {
+      return fail("an environment variable is no valid text: " + name);
+    }
+    variables[*wide_name] = *wide_value;
+  }
+  std::wstring block;
+  for (const auto& [name, value] : variables) block += name + L"=" + value + L'\0';
+  return block + L'\0';
+}
+
+/// The program to start: a path as it is, a bare name looked up in the program's folder, the system
+/// folders and PATH, with ".exe" added when it has no extension.
+Result<std::wstring> program_path(const std::string& program) {
+  const auto wide = windows::utf16_of(program);
+  if (!wide || wide->empty()) return fail("no program to run");
+  if (wide->find_first_of(L"\\/:") != std::wstring::npos) return *wide;
+  std::wstring found(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = ::SearchPathW(nullptr, wide->c_str(), L".exe", static_cast<DWORD>(found.size()),
+                                       found.data(), nullptr);
+    if (length == 0) return fail(program + ": " + last_windows_error_text());
+    if (length < found.size()) return found.substr(0, length);
+    found.resize(length + 1);
+  }
+}
+
+FileDescriptor descriptor_of(Handle handle) {
+  const int descriptor = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle.get()), _O_BINARY | _O_RDONLY);
+  if (descriptor >= 0) (void)handle.release();
+  return FileDescriptor(descriptor);
+}
+
+Result<SpawnedProcess> spawn(const Launch& launch, const Path& working_folder, bool with_input) {
+  EK_TRY_ASSIGN(const std::wstring program, program_path(launch.program));
+  Launch named = launch;
+  named.program = windows::utf8_of(program).value_or(launch.program);
+  const auto command_line_text = windows::utf16_of(windows_command_line(named));
+  if (!command_line_text) return fail("the arguments are no valid text");
+  std::wstring command_line = *command_line_text;
+  EK_TRY_ASSIGN(const std::wstring environment, environment_block(launch.environment));
+
+  Pipe input;
+  Handle null_input;
+  if (with_input) {
+    EK_TRY_ASSIGN(input, open_pipe(true));
+  } else {
+    EK_TRY_ASSIGN(null_input, open_null(true));
+  }
+  EK_TRY_ASSIGN(Pipe output, open_pipe(false));
+  EK_TRY_ASSIGN(Pipe error, open_pipe(false));
+  HANDLE inherited[] = {with_input ? input.read_end.get() : null_input.get(), output.write_end.get(),
+                        error.write_end.get()};
+
+  // Only the three stream handles reach the child, even while another thread starts a program of its own.
+  SIZE_T attributes_size = 0;
+  ::InitializeProcThreadAttributeList(nullptr, 1, 0, &attributes_size);
+  std::vector<std::byte> attributes_memory(attributes_size);
+  auto* attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributes_memory.data());
+  if (!::InitializeProcThreadAttributeList(attributes, 1, 0, &attributes_size)) {
+    return fail(last_windows_error_text());
+  }
+  struct AttributesEnd {
+    LPPROC_THREAD_ATTRIBUTE_LIST list;
+    ~AttributesEnd() { ::DeleteProcThreadAttributeList(list); }
+  } attributes_end{attributes};
+  if (!::UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited,
+                                   sizeof(inherited), nullptr, nullptr)) {
+    return fail(last_windows_error_text());
+  }
+
+  Handle job(::CreateJobObjectW(nullptr, nullptr));
+  if (!job) return fail(last_windows_error_text());
+
+  STARTUPINFOEXW startup{};
+  startup.StartupInfo.cb = sizeof(startup);
+  startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+  startup.StartupInfo.hStdInput = inherited[0];
+  startup.StartupInfo.hStdOutput = inherited[1];
+  startup.StartupInfo.hStdError = inherited[2];
+  startup.lpAttributeList = attributes;
+  const std::wstring folder = working_folder.empty() ? std::wstring() : working_folder.wstring();
+  PROCESS_INFORMATION started{};
+  const DWORD flags = CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT | CREATE_NEW_PROCESS_GROUP |
+                      CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT;
+  if (!::CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, flags,
+                        const_cast<wchar_t*>(environment.c_str()), folder.empty() ? nullptr : folder.c_str(),
+                        &startup.StartupInfo, &started)) {
+    return fail(windows::utf8_of(program).value_or("?") + ": " + last_windows_error_text());
+  }
+  Handle leader(started.hProcess);
+  const Handle thread(started.hThread);
+  // In the job before it runs a single instruction, so that all it starts is in the job too.
+  if (!::AssignProcessToJobObject(job.get(), leader.get())) {
+    const std::string text = last_windows_error_text();
+    ::TerminateProcess(leader.get(), k_killed_exit_code);
+    return fail(text);
+  }
+  ::ResumeThread(thread.get());
+  auto process = std::make_shared<JobProcess>(std::move(job), std::move(leader), started.dwProcessId,
+                                              std::move(input.write_end));
+  return SpawnedProcess{std::move(process), OutputPipe(descriptor_of(std::move(output.read_end))),
+                        OutputPipe(descriptor_of(std::move(error.read_end)))};
+}
+
+/// Reads `pipe` to its end into `text`, keeping the first `k_capture_limit` bytes.
+void read_all(const OutputPipe& pipe, std::string& text) {
+  char buffer[8192];
+  for (;;) {
+    const Result<size_t> size = pipe.read(buffer);
+    if (!size || *size == 0) return;
+    text.append(buffer, std::min(*size, k_capture_limit - std::min(text.size(), k_capture_limit)));
+  }
+}
+
+}  // namespace
+
+Result<size_t> OutputPipe::read(std::span<char> buffer) const {
+  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor_.get()));
+  DWORD size = 0;
+  const DWORD wanted = static_cast<DWORD>(std::min<size_t>(buffer.size(), MAXDWORD));
+  if (::ReadFile(handle, buffer.data(), wanted, &size, nullptr)) return size;
+  if (::GetLastError() == ERROR_BROKEN_PIPE) return 0;  // every writer has closed it
+  return fail(last_windows_error_text());
+}
+
+Result<SpawnedProcess> spawn_process(const Launch& launch, const std::filesystem::path& working_folder) {
+  return spawn(launch, working_folder, true);
+}
+
+Result<CapturedOutput> run_and_capture(const Launch& launch, std::chrono::milliseconds limit) {
+  EK_TRY_ASSIGN(const SpawnedProcess child, spawn(launch, {}, false));
+  CapturedOutput captured;
+  std::jthread error_reader([&] { read_all(child.standard_error, captured.standard_error); });
+  std::jthread output_reader([&] { read_all(child.standard_output, captured.standard_output); });
+  // The readers end when every process of the job has closed the streams; past the limit the job is ended,
+  // which closes them.
+  const Result<std::optional<int>> ended = child.process->wait_for(limit);
+  const bool in_time = ended && *ended;
+  std::ignore = child.process->kill();
+  output_reader.join();
+  error_reader.join();
+  std::ignore = child.process->wait_for(k_exit_wait);
+  if (!in_time) return fail(ended ? "the program did not end in time" : ended.error());
+  return captured;
+}
+
+}  // namespace emberkeep

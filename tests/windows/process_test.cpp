@@ -1,0 +1,94 @@
+#include <gmock/gmock.h>
+#include <windows.h>
+
+#include <string>
+
+#include "platform/files.h"
+#include "platform/spawn.h"
+
+// Programs on Windows, with the fake server beside this test program (tests/windows/fake_server): their
+// streams, their exit codes, and the job that holds whatever they start.
+namespace emberkeep {
+namespace {
+
+using namespace std::chrono_literals;
+
+Launch fake_server(std::vector<std::string> arguments = {}) {
+  wchar_t self[MAX_PATH + 1] = {};
+  ::GetModuleFileNameW(nullptr, self, MAX_PATH + 1);
+  const Path program = Path(self).parent_path() / L"windows_fake_server.exe";
+  return Launch{.program = program.string(), .arguments = std::move(arguments)};
+}
+
+/// The exit code, none while running, and -1000 for a failure.
+std::optional<int> code_of(const Result<std::optional<int>>& waited) {
+  return waited ? *waited : std::optional(-1000);
+}
+
+/// Reads the pipe to its end.
+std::string read_all(const OutputPipe& pipe) {
+  std::string text;
+  char buffer[256];
+  for (int reads = 0; reads < 10'000; ++reads) {
+    const Result<size_t> size = pipe.read(buffer);
+    if (!size || *size == 0) break;
+    text.append(buffer, *size);
+  }
+  return text;
+}
+
+TEST(WindowsProcess, TalksThroughItsStreamsAndGivesItsExitCode) {
+  SpawnedProcess child = *spawn_process(fake_server());
+  ASSERT_TRUE(child.process->has_input());
+  EXPECT_TRUE(child.process->write_input("say \xec\x95\x88\xeb\x85\x95\nwarn careful\n"));  // "안녕"
+  EXPECT_TRUE(child.process->write_input("exit 3\n"));
+  EXPECT_EQ(read_all(child.standard_output), "ready\r\n\xec\x95\x88\xeb\x85\x95\r\n");
+  EXPECT_EQ(read_all(child.standard_error), "careful\r\n") << "a Windows program ends its lines so";
+  EXPECT_EQ(code_of(child.process->wait_for(10s)), std::optional(3));
+  EXPECT_EQ(code_of(child.process->try_wait()), std::optional(3)) << "the code stays";
+  EXPECT_TRUE(child.process->kill()) << "nothing to do once ended";
+  EXPECT_FALSE(child.process->write_input("say late\n")) << "nobody reads any more";
+}
+
+/// Whether this runs under wine, which keeps no count of the processes that a job's processes start.
+bool is_wine() {
+  const HMODULE system = ::GetModuleHandleW(L"ntdll.dll");
+  return system != nullptr && ::GetProcAddress(system, "wine_get_version") != nullptr;
+}
+
+TEST(WindowsProcess, IsKilledWhileRunning) {
+  SpawnedProcess child = *spawn_process(fake_server());
+  EXPECT_EQ(code_of(child.process->wait_for(100ms)), std::nullopt);
+  EXPECT_TRUE(child.process->kill());
+  EXPECT_EQ(code_of(child.process->wait_for(10s)), std::optional(137));
+  EXPECT_EQ(read_all(child.standard_output), "ready\r\n") << "the stream ends with it";
+}
+
+TEST(WindowsProcess, HasEndedOnlyWhenEverythingItStartedHasAndIsKilledWithIt) {
+  if (is_wine()) GTEST_SKIP() << "wine counts no process that a job's process starts";
+  SpawnedProcess child = *spawn_process(fake_server());
+  EXPECT_TRUE(child.process->write_input("spawn\nexit 0\n"));
+  EXPECT_THAT(read_all(child.standard_output), testing::StartsWith("ready\r\nspawned "));
+  EXPECT_EQ(code_of(child.process->wait_for(300ms)), std::nullopt) << "the sleeping copy is still running";
+  const std::optional<ProcessIdentity> identity = child.process->identity();
+  ASSERT_TRUE(identity);
+  EXPECT_GT(identity->process_id, 0);
+  EXPECT_TRUE(child.process->kill());
+  EXPECT_EQ(code_of(child.process->wait_for(10s)), std::optional(137));
+}
+
+TEST(WindowsProcess, RunAndCaptureGivesTheOutputOrFailsPastItsLimit) {
+  const Result<CapturedOutput> quick = run_and_capture(fake_server(), 10s);
+  ASSERT_TRUE(quick) << quick.error();
+  EXPECT_EQ(quick->standard_output, "ready\r\n") << "its input is empty";
+  EXPECT_EQ(quick->standard_error, "");
+
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(run_and_capture(fake_server({"sleep"}), 300ms));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 20s) << "the sleeper was ended, not waited for";
+
+  EXPECT_FALSE(spawn_process(Launch{.program = "no-such-program-anywhere"}));
+}
+
+}  // namespace
+}  // namespace emberkeep
