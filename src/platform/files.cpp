@@ -76,26 +76,6 @@ Result<> copy_in_kernel(const FileDescriptor& source, const FileDescriptor& targ
 
 }  // namespace
 
-bool path_exists(const Path& path) {
-  std::error_code ignored;
-  return fs::exists(path, ignored);
-}
-
-bool is_file(const Path& path) {
-  std::error_code ignored;
-  return fs::is_regular_file(path, ignored);
-}
-
-bool is_folder(const Path& path) {
-  std::error_code ignored;
-  return fs::is_directory(path, ignored);
-}
-
-bool is_link(const Path& path) {
-  std::error_code ignored;
-  return fs::is_symlink(path, ignored);
-}
-
 std::optional<uint64_t> file_size_bytes(const Path& path) {
   std::error_code error;
   const uint64_t size = fs::file_size(path, error);
@@ -107,30 +87,6 @@ Result<uint64_t> read_file_size(const Path& path) {
   const uint64_t size = fs::file_size(path, error);
   EK_TRY(outcome_of(error));
   return size;
-}
-
-std::optional<std::chrono::system_clock::time_point> modified_time(const Path& path) {
-  std::error_code error;
-  const fs::file_time_type time = fs::last_write_time(path, error);
-  return error ? std::nullopt : std::optional(std::chrono::file_clock::to_sys(time));
-}
-
-Result<Path> canonical_path(const Path& path) {
-  std::error_code error;
-  Path resolved = fs::canonical(path, error);
-  EK_TRY(outcome_of(error));
-  return resolved;
-}
-
-Result<std::vector<Path>> list_folder(const Path& folder) {
-  std::vector<Path> entries;
-  std::error_code error;
-  for (fs::directory_iterator entry(folder, error); !error && entry != fs::end(entry);
-       entry.increment(error)) {
-    entries.push_back(entry->path());
-  }
-  EK_TRY(outcome_of(error));
-  return entries;
 }
 
 Result<std::string> read_file(const Path& path) {
@@ -215,12 +171,6 @@ Result<> make_executable(const Path& path) {
 Result<> sync_to_disk(const Path& path) {
   const FileDescriptor file = open_path(path, O_RDONLY);
   return outcome_of_call(file && ::fsync(file.get()) == 0);
-}
-
-Result<> create_folders(const Path& folder) {
-  std::error_code error;
-  fs::create_directories(folder, error);
-  return outcome_of(error);
 }
 
 Result<bool> create_folder_if_new(const Path& folder) {

@@ -20,11 +20,6 @@ using windows::last_windows_error_text;
 
 constexpr DWORD k_share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-Result<> outcome_of(std::error_code error) {
-  if (error) return fail(os_error_text(error));
-  return {};
-}
-
 Result<> outcome_of_call(bool succeeded) {
   if (!succeeded) return fail(last_windows_error_text());
   return {};
@@ -101,26 +96,6 @@ Result<> truncate_and_write(const Handle& file, std::string_view bytes) {
 
 }  // namespace
 
-bool path_exists(const Path& path) {
-  std::error_code ignored;
-  return fs::exists(path, ignored);
-}
-
-bool is_file(const Path& path) {
-  std::error_code ignored;
-  return fs::is_regular_file(path, ignored);
-}
-
-bool is_folder(const Path& path) {
-  std::error_code ignored;
-  return fs::is_directory(path, ignored);
-}
-
-bool is_link(const Path& path) {
-  std::error_code ignored;
-  return fs::is_symlink(path, ignored);
-}
-
 bool path_or_link_exists(const Path& path) {
   return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
@@ -138,30 +113,6 @@ Result<uint64_t> read_file_size(const Path& path) {
     return fail(os_error_text(std::make_error_code(std::errc::is_a_directory)));
   }
   return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-}
-
-std::optional<std::chrono::system_clock::time_point> modified_time(const Path& path) {
-  std::error_code error;
-  const fs::file_time_type time = fs::last_write_time(path, error);
-  return error ? std::nullopt : std::optional(std::chrono::file_clock::to_sys(time));
-}
-
-Result<Path> canonical_path(const Path& path) {
-  std::error_code error;
-  Path resolved = fs::canonical(path, error);
-  EK_TRY(outcome_of(error));
-  return resolved;
-}
-
-Result<std::vector<Path>> list_folder(const Path& folder) {
-  std::vector<Path> entries;
-  std::error_code error;
-  for (fs::directory_iterator entry(folder, error); !error && entry != fs::end(entry);
-       entry.increment(error)) {
-    entries.push_back(entry->path());
-  }
-  EK_TRY(outcome_of(error));
-  return entries;
 }
 
 Result<std::string> read_file(const Path& path) {
@@ -256,12 +207,6 @@ Result<> sync_to_disk(const Path& path) {
 Result<> sync_file_system(const Path& path) {
   // Flushing a whole volume takes an administrator; each file written is flushed by itself instead.
   return outcome_of_call(::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES);
-}
-
-Result<> create_folders(const Path& folder) {
-  std::error_code error;
-  fs::create_directories(folder, error);
-  return outcome_of(error);
 }
 
 Result<bool> create_folder_if_new(const Path& folder) {
