@@ -58,10 +58,19 @@ bool is_wine() {
 
 TEST(WindowsProcess, IsKilledWhileRunning) {
   SpawnedProcess child = *spawn_process(fake_server());
+  // Killed only once it runs for sure (on a loaded machine its start may take longer than any wait).
+  std::string text;
+  char buffer[16];
+  for (int reads = 0; reads < 100 && !text.ends_with("ready\r\n"); ++reads) {
+    const Result<size_t> size = child.standard_output.read(buffer);
+    if (!size || *size == 0) break;
+    text.append(buffer, *size);
+  }
+  ASSERT_EQ(text, "ready\r\n");
   EXPECT_EQ(code_of(child.process->wait_for(100ms)), std::nullopt);
   EXPECT_TRUE(child.process->kill());
   EXPECT_EQ(code_of(child.process->wait_for(10s)), std::optional(137));
-  EXPECT_EQ(read_all(child.standard_output), "ready\r\n") << "the stream ends with it";
+  EXPECT_EQ(read_all(child.standard_output), "") << "the stream ends with it";
 }
 
 TEST(WindowsProcess, HasEndedOnlyWhenEverythingItStartedHasAndIsKilledWithIt) {

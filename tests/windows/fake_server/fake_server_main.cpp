@@ -4,15 +4,43 @@
 //   "spawn"       starts a copy of itself that sleeps, and prints its process id
 //   "exit <n>"    ends with exit code n
 // Started with the argument "sleep" it only sleeps (a minute at most). At the end of its input it ends with
-// 0.
+// 0. Started as "record <file> <arguments...>" it appends each argument as a UTF-8 line to <file> and ends
+// with 0; as "refuse <n> <arguments...>" it ends with exit code n at once. The opening tests register it
+// as an application.
 #include <windows.h>
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 
-int main(int argument_count, char** arguments) {
-  if (argument_count > 1 && std::string(arguments[1]) == "sleep") {
+namespace {
+
+std::string utf8_of(const wchar_t* text) {
+  const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  std::string bytes(size > 0 ? size - 1 : 0, '\0');
+  if (size > 1) ::WideCharToMultiByte(CP_UTF8, 0, text, -1, bytes.data(), size, nullptr, nullptr);
+  return bytes;
+}
+
+/// Handles "record" and "refuse"; none for any other start.
+std::optional<int> act_as_application(int count, wchar_t** arguments) {
+  if (count < 3) return std::nullopt;
+  const std::wstring role = arguments[1];
+  if (role == L"refuse") return _wtoi(arguments[2]);
+  if (role != L"record") return std::nullopt;
+  FILE* file = _wfopen(arguments[2], L"ab");
+  if (file == nullptr) return 2;
+  for (int index = 3; index < count; ++index) std::fprintf(file, "%s\n", utf8_of(arguments[index]).c_str());
+  std::fclose(file);
+  return 0;
+}
+
+}  // namespace
+
+int wmain(int argument_count, wchar_t** arguments) {
+  if (const auto code = act_as_application(argument_count, arguments)) return *code;
+  if (argument_count > 1 && std::wstring(arguments[1]) == L"sleep") {
     ::Sleep(60'000);
     return 0;
   }
