@@ -56,6 +56,26 @@ bool is_wine() {
   return system != nullptr && ::GetProcAddress(system, "wine_get_version") != nullptr;
 }
 
+TEST(WindowsProcess, WritesBeyondThePipeSizeToAReaderAndGivesUpOnOneThatStopped) {
+  // Lines the fake server ignores, many times its pipe's size.
+  std::string lines;
+  for (int line = 0; line < 16'000; ++line) lines += std::string(63, 'x') + "\n";
+  SpawnedProcess reader = *spawn_process(fake_server());
+  const Result<> written = reader.process->write_input(lines + "exit 5\n");
+  EXPECT_TRUE(written) << written.error();
+  EXPECT_EQ(code_of(reader.process->wait_for(10s)), std::optional(5));
+
+  SpawnedProcess sleeper = *spawn_process(fake_server({"sleep"}));
+  const auto before = std::chrono::steady_clock::now();
+  const Result<> refused = sleeper.process->write_input(lines);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), "프로세스가 입력을 읽지 않습니다.");
+  EXPECT_LT(std::chrono::steady_clock::now() - before, 10s);
+  EXPECT_FALSE(sleeper.process->write_input(lines)) << "and so does the next write";
+  EXPECT_TRUE(sleeper.process->kill());
+  EXPECT_EQ(code_of(sleeper.process->wait_for(10s)), std::optional(137));
+}
+
 TEST(WindowsProcess, IsKilledWhileRunning) {
   SpawnedProcess child = *spawn_process(fake_server());
   // Killed only once it runs for sure (on a loaded machine its start may take longer than any wait).

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -24,6 +25,9 @@ using windows::Handle;
 using windows::last_windows_error_text;
 
 constexpr size_t k_capture_limit = 1 << 20;
+constexpr DWORD k_input_buffer = 1 << 16;
+/// How long a write waits for a program to read from its full input pipe.
+constexpr DWORD k_full_pipe_wait_ms = 2000;
 constexpr std::chrono::seconds k_exit_wait{2};
 constexpr auto k_poll = std::chrono::milliseconds(20);
 /// What a program ended by `kill` exits with: as on Linux, 128 plus the number of the signal that would have
@@ -45,12 +49,25 @@ class JobProcess final : public ChildProcess {
   [[nodiscard]] Result<> write_input(std::string_view bytes) override {
     const std::scoped_lock lock(input_mutex_);
     if (!input_) return fail("the program has no input pipe");
+    const Handle written_event(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (!written_event) return fail(last_windows_error_text());
     while (!bytes.empty()) {
-      DWORD written = 0;
-      const DWORD size = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1 << 16));
-      if (!::WriteFile(input_.get(), bytes.data(), size, &written, nullptr)) {
+      OVERLAPPED write{};
+      write.hEvent = written_event.get();
+      const DWORD size = static_cast<DWORD>(std::min<size_t>(bytes.size(), k_input_buffer));
+      if (!::WriteFile(input_.get(), bytes.data(), size, nullptr, &write) &&
+          ::GetLastError() != ERROR_IO_PENDING) {
         return fail(last_windows_error_text());
       }
+      DWORD written = 0;
+      // A pipe stays full while the program does not read it; a blocked write would hold every later one.
+      if (::WaitForSingleObject(written_event.get(), k_full_pipe_wait_ms) != WAIT_OBJECT_0) {
+        ::CancelIoEx(input_.get(), &write);
+        ::GetOverlappedResult(input_.get(), &write, &written, TRUE);
+        return fail("프로세스가 입력을 읽지 않습니다.");
+      }
+      if (!::GetOverlappedResult(input_.get(), &write, &written, FALSE))
+        return fail(last_windows_error_text());
       bytes.remove_prefix(written);
     }
     return {};
@@ -141,6 +158,24 @@ Result<Pipe> open_pipe(bool child_reads) {
   return pipe;
 }
 
+/// The pipe to a child's standard input. Only this process's end is overlapped, so that a write to a
+/// program that stopped reading can give up; the child reads as from any pipe. A named pipe, since
+/// anonymous ones cannot be overlapped; one instance, rejecting remote clients.
+Result<Pipe> open_input_pipe() {
+  static std::atomic<unsigned> counter = 0;
+  const std::wstring name = L"\\\\.\\pipe\\emberkeep-input-" + std::to_wstring(::GetCurrentProcessId()) +
+                            L"-" + std::to_wstring(counter++) + L"-" + std::to_wstring(::GetTickCount64());
+  Handle write_end(::CreateNamedPipeW(
+      name.c_str(), PIPE_ACCESS_OUTBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+      PIPE_TYPE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, k_input_buffer, k_input_buffer, 0,
+      nullptr));
+  if (!write_end) return fail(last_windows_error_text());
+  SECURITY_ATTRIBUTES inheritable{.nLength = sizeof(SECURITY_ATTRIBUTES), .bInheritHandle = TRUE};
+  Handle read_end(::CreateFileW(name.c_str(), GENERIC_READ, 0, &inheritable, OPEN_EXISTING, 0, nullptr));
+  if (!read_end) return fail(last_windows_error_text());
+  return Pipe{std::move(read_end), std::move(write_end)};
+}
+
 /// The null device for a stream the child gets no pipe for.
 Result<Handle> open_null(bool for_reading) {
   SECURITY_ATTRIBUTES inheritable{.nLength = sizeof(SECURITY_ATTRIBUTES), .bInheritHandle = TRUE};
@@ -214,7 +249,7 @@ Result<SpawnedProcess> spawn(const Launch& launch, const Path& working_folder, b
   Pipe input;
   Handle null_input;
   if (with_input) {
-    EK_TRY_ASSIGN(input, open_pipe(true));
+    EK_TRY_ASSIGN(input, open_input_pipe());
   } else {
     EK_TRY_ASSIGN(null_input, open_null(true));
   }
