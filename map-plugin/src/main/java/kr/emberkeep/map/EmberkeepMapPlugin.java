@@ -219,20 +219,15 @@ public final class EmberkeepMapPlugin extends JavaPlugin implements Listener {
   }
 
   void requestClear(UUID worldId) {
-    if (!isEnabled()) {
-      return;
-    }
-    getServer().getScheduler().runTask(this, () -> {
-      if (caches == null) {
-        return;
-      }
-      pendingChunks.removeWorld(worldId);
-      caches.clear(worldId);
-      refreshState();
-    });
+    requestReset(worldId, false);
   }
 
   void requestRebuild(UUID worldId) {
+    requestReset(worldId, true);
+  }
+
+  /** Empties a world's cache on the next tick and, for a rebuild, queues its loaded chunks again. */
+  private void requestReset(UUID worldId, boolean resample) {
     if (!isEnabled()) {
       return;
     }
@@ -242,7 +237,7 @@ public final class EmberkeepMapPlugin extends JavaPlugin implements Listener {
       }
       pendingChunks.removeWorld(worldId);
       caches.clear(worldId);
-      World world = getServer().getWorld(worldId);
+      World world = resample ? getServer().getWorld(worldId) : null;
       if (world != null) {
         enqueueLoadedChunks(world);
       }
