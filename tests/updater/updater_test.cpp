@@ -18,7 +18,8 @@
 
 namespace {
 
-std::atomic<bool> rename_fails = false;
+// The rename with this number (1 = the next) fails, and only it; 0 fails none.
+std::atomic<int> failing_rename = 0;
 
 }  // namespace
 
@@ -26,7 +27,7 @@ extern "C" {
 decltype(rename) __real_rename;
 
 int __wrap_rename(const char* from, const char* to) {
-  if (!rename_fails) return __real_rename(from, to);
+  if (failing_rename == 0 || --failing_rename != 0) return __real_rename(from, to);
   errno = EIO;
   return -1;
 }
@@ -271,9 +272,8 @@ TEST_F(UpdaterTest, InstallReplacesTheExecutableInOneRenameAndAFailedRenameKeeps
   EXPECT_THAT(error_of(tested.install(id)), HasSubstr("준비되지 않았습니다"));
   must(tested.download(id, 20s, [](const Json&) {}));
 
-  rename_fails = true;
+  failing_rename = 1;
   EXPECT_THAT(error_of(tested.install(id)), HasSubstr("바꾸지 못했습니다"));
-  rename_fails = false;
   EXPECT_EQ(sandbox.read(executable), old_bytes);
 
   // The verified download survives the failure.
@@ -282,6 +282,33 @@ TEST_F(UpdaterTest, InstallReplacesTheExecutableInOneRenameAndAFailedRenameKeeps
   struct stat status {};
   ASSERT_EQ(::stat(executable.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0755u);
+  EXPECT_THAT(app_folder(), ElementsAre("emberkeep"));
+}
+
+// As on Windows, where a running executable cannot be replaced, only renamed.
+TEST_F(UpdaterTest, InstallCanMoveTheRunningExecutableAsideAndPutsItBackWhenTheNewOneFails) {
+  const std::string old_bytes = sandbox.read(executable);
+  Updater tested({.endpoint = site.url(k_manifest_path),
+                  .public_key = keys.public_key,
+                  .running_version = "2.1.6",
+                  .executable = executable,
+                  .move_running_aside = true});
+  const auto id = must(tested.check(5s)).value()["id"].get<std::uint64_t>();
+  must(tested.download(id, 20s, [](const Json&) {}));
+
+  for (const int failing : {1, 2}) {
+    failing_rename = failing;
+    EXPECT_THAT(error_of(tested.install(id)), HasSubstr("바꾸지 못했습니다")) << failing;
+    failing_rename = 0;
+    EXPECT_EQ(sandbox.read(executable), old_bytes) << failing;
+    EXPECT_EQ(app_folder().size(), 2u) << failing;  // the executable and the verified download
+  }
+
+  must(tested.install(id));
+  EXPECT_EQ(sandbox.read(executable), k_release_bytes);
+  EXPECT_THAT(app_folder(), ElementsAre(".emberkeep-update-replaced-emberkeep", "emberkeep"));
+  EXPECT_EQ(sandbox.read(sandbox.path("app/.emberkeep-update-replaced-emberkeep")), old_bytes);
+  updater().remove_leftover_downloads();
   EXPECT_THAT(app_folder(), ElementsAre("emberkeep"));
 }
 

@@ -13,6 +13,8 @@ namespace emberkeep {
 namespace {
 
 constexpr char k_download_prefix[] = ".emberkeep-update-";
+// The executable that an installation moved aside; begins like a download, so the next start deletes it.
+constexpr char k_replaced_infix[] = "replaced-";
 
 enum class Stage { Found, Downloading, Verified };
 
@@ -156,8 +158,21 @@ Result<> Updater::install(std::uint64_t id) {
                                error);
   if (error) return fail("업데이트 파일을 실행할 수 있게 하지 못했습니다: " + error.message());
   EK_TRY(sync_to_disk(file));
-  if (auto renamed = rename_path(file, setup_.executable); !renamed)
-    return fail("업데이트 파일로 실행 파일을 바꾸지 못했습니다: " + renamed.error());
+  const auto replace_failed = [](const std::string& cause) {
+    return fail("업데이트 파일로 실행 파일을 바꾸지 못했습니다: " + cause);
+  };
+  if (setup_.move_running_aside) {
+    const Path aside = setup_.executable.parent_path() / (k_download_prefix + std::string(k_replaced_infix) +
+                                                          setup_.executable.filename().string());
+    (void)remove_file(aside);
+    if (auto moved = rename_path(setup_.executable, aside); !moved) return replace_failed(moved.error());
+    if (auto renamed = rename_path(file, setup_.executable); !renamed) {
+      (void)rename_path(aside, setup_.executable);
+      return replace_failed(renamed.error());
+    }
+  } else if (auto renamed = rename_path(file, setup_.executable); !renamed) {
+    return replace_failed(renamed.error());
+  }
   (void)sync_to_disk(setup_.executable.parent_path());
   const std::lock_guard lock(mutex_);
   releases_.erase(id);

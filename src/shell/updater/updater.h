@@ -24,7 +24,15 @@ struct UpdaterSetup {
   std::string running_version;
   /// The file that an installation replaces; downloads are kept beside it.
   Path executable;
+#ifdef _WIN32
+  std::string target = "windows-x86_64";
+  /// Windows refuses to replace a running executable but lets it be renamed, so the running one is moved
+  /// aside first (and deleted by the next start).
+  bool move_running_aside = true;
+#else
   std::string target = "linux-x86_64";
+  bool move_running_aside = false;
+#endif
   std::uint64_t size_limit = std::uint64_t{256} << 20;
 };
 
