@@ -19,7 +19,11 @@ class Files : public testing::Test {
 TEST_F(Files, TheDataRootIsTheExecutablesFolderUnlessOverridden) {
   const Path beside_executable = must(canonical_path("/proc/self/exe")).parent_path();
   const std::pair<std::optional<std::string>, Path> cases[] = {
-      {std::nullopt, beside_executable}, {"", beside_executable}, {"./moved/", sandbox.path("moved")}};
+      {std::nullopt, beside_executable},
+      {"", beside_executable},
+      {"./moved/", sandbox.path("moved")},
+      // Hangul, and bytes that are no UTF-8 at all: on Linux a path is its bytes, whatever they are.
+      {"./\xed\x99\x8d-caf\xe9", sandbox.path("\xed\x99\x8d-caf\xe9")}};
   for (const auto& [value, root] : cases) {
     const ScopedVariable variable("EMBERKEEP_DATA_ROOT", value);
     EXPECT_EQ(must(data_root()), root);

@@ -9,6 +9,7 @@
 #include "commands/storage/file_helpers.h"
 #include "commands/storage/registry.h"
 #include "commands/storage/time_stamps.h"
+#include "platform/utf8_path.h"
 
 namespace emberkeep {
 namespace {
@@ -16,7 +17,7 @@ namespace {
 constexpr std::array k_full_files{"server.jar", "server.properties", "eula.txt", "runtime.json", "core.json"};
 
 Result<> copy_folder_contents(const Path& server_folder, const std::string& name, const Path& backup) {
-  const Path source = server_folder / name;
+  const Path source = server_folder / path_from_utf8(name);
   if (!is_folder(source)) return fail("백업할 " + name + " 폴더가 없습니다.");
   return copy_dir_recursive(source, backup);
 }
@@ -29,8 +30,8 @@ Result<> copy_full(const Path& server_folder, const Path& backup) {
   std::vector<std::string> folders = {"mods", "plugins"};
   for (const std::string& world : world_folder_names(level_name)) folders.push_back(world);
   for (const std::string& folder : folders) {
-    if (is_folder(server_folder / folder))
-      EK_TRY(copy_dir_recursive(server_folder / folder, backup / folder));
+    const Path name = path_from_utf8(folder);
+    if (is_folder(server_folder / name)) EK_TRY(copy_dir_recursive(server_folder / name, backup / name));
   }
   return {};
 }
@@ -77,7 +78,7 @@ Result<BackupInfo> create_backup(AppState& state, const std::string& server_id, 
   const std::optional<BackupKind> backup_kind = parse_backup_kind(kind);
   if (!backup_kind) return fail("지원하지 않는 백업 종류입니다.");
   EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));
-  const Path server_folder = server.path;
+  const Path server_folder = path_from_utf8(server.path);
 
   const Path kind_folder = server_folder / "backups" / backup_kind_folder(*backup_kind);
   EK_TRY_ASSIGN(const Path backup, create_new_folder(kind_folder, kind + "-" + file_timestamp()));
@@ -102,7 +103,7 @@ Result<BackupInfo> create_backup_command(AppState& state, const std::string& ser
 
 Result<std::vector<BackupInfo>> list_backups(const std::string& server_id) {
   EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));
-  const Path backups = Path(server.path) / "backups";
+  const Path backups = path_from_utf8(server.path) / "backups";
   // Anything else at that name, a file too, is a folder that cannot be read.
   if (!path_or_link_exists(backups)) return std::vector<BackupInfo>();
 

@@ -3,6 +3,7 @@
 #include "commands/models/text.h"
 #include "commands/storage/file_helpers.h"
 #include "commands/storage/names.h"
+#include "platform/utf8_path.h"
 
 namespace emberkeep {
 namespace {
@@ -46,7 +47,7 @@ std::array<std::string, 3> world_folder_names(std::string_view level_name) {
 
 WorldFolderPaths world_folder_paths(const Path& base, std::string_view level_name) {
   const auto names = world_folder_names(level_name);
-  return {base / names[0], base / names[1], base / names[2]};
+  return {base / path_from_utf8(names[0]), base / path_from_utf8(names[1]), base / path_from_utf8(names[2])};
 }
 
 }  // namespace emberkeep

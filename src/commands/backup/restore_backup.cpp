@@ -13,6 +13,7 @@
 #include "commands/storage/names.h"
 #include "commands/storage/registry.h"
 #include "platform/path_relations.h"
+#include "platform/utf8_path.h"
 
 namespace emberkeep {
 namespace {
@@ -25,8 +26,9 @@ constexpr std::array<std::string_view, 6> k_kind_folders{"jars",   "mods", "plug
 Result<std::vector<Path>> search_order(const Path& backups) {
   EK_TRY_ASSIGN(std::vector<Path> entries, list_folder(backups));
   const auto rank = [](const Path& entry) {
-    const auto found = std::ranges::find(k_kind_folders, entry.filename().native());
-    return std::pair(found - k_kind_folders.begin(), entry.filename().native());
+    const std::string name = entry.filename().string();
+    const auto found = std::ranges::find(k_kind_folders, name);
+    return std::pair(found - k_kind_folders.begin(), name);
   };
   std::ranges::sort(entries, [&](const Path& left, const Path& right) { return rank(left) < rank(right); });
   return entries;
@@ -37,7 +39,7 @@ Result<Path> find_backup(const Path& server_folder, const std::string& backup_id
   if (!backups) return fail("백업 폴더를 찾을 수 없습니다.");
   EK_TRY_ASSIGN(const std::vector<Path> folders, search_order(*backups));
   for (const Path& folder : folders) {
-    const Path candidate = folder / backup_id;
+    const Path candidate = folder / path_from_utf8(backup_id);
     if (!path_exists(candidate)) continue;
     EK_TRY_ASSIGN(const Path resolved, canonical_path(candidate));
     if (resolved != *backups && is_at_or_below(resolved, *backups)) return resolved;
@@ -52,11 +54,11 @@ Result<> fill_safety_copy(const Path& server_folder, const Path& safety,
   std::vector<std::string> copied;
   for (const std::string& item : items) {
     EK_TRY(safe_file_name(item, "복원 대상"));
-    const Path source = server_folder / item;
+    const Path source = server_folder / path_from_utf8(item);
     if (is_folder(source)) {
-      EK_TRY(copy_dir_recursive(source, safety / item));
+      EK_TRY(copy_dir_recursive(source, safety / path_from_utf8(item)));
     } else if (is_file(source)) {
-      EK_TRY(copy_file_over(source, safety / item));
+      EK_TRY(copy_file_over(source, safety / path_from_utf8(item)));
     } else {
       continue;
     }
@@ -67,7 +69,7 @@ Result<> fill_safety_copy(const Path& server_folder, const Path& safety,
 }
 
 Result<> run_step(const Path& server_folder, const RestoreStep& step) {
-  const Path target = server_folder / step.item;
+  const Path target = server_folder / path_from_utf8(step.item);
   switch (step.action) {
     case RestoreStep::Action::ReplaceFile:
       return replace_file_from_backup(step.source, target);
@@ -87,13 +89,14 @@ Result<> roll_back(const Path& server_folder, const Path& safety, const std::vec
                 read_json_text<std::vector<std::string>>(manifest_text));
   for (const std::string& item : items) {
     EK_TRY(safe_file_name(item, "롤백 대상"));
-    EK_TRY(remove_path_if_exists(server_folder / item));
+    const Path name = path_from_utf8(item);
+    EK_TRY(remove_path_if_exists(server_folder / name));
     if (std::ranges::find(manifest, item) == manifest.end()) continue;
-    const Path copy = safety / item;
+    const Path copy = safety / name;
     if (is_folder(copy)) {
-      EK_TRY(copy_dir_recursive(copy, server_folder / item));
+      EK_TRY(copy_dir_recursive(copy, server_folder / name));
     } else if (is_file(copy)) {
-      EK_TRY(copy_file_over(copy, server_folder / item));
+      EK_TRY(copy_file_over(copy, server_folder / name));
     } else {
       return fail("롤백 백업 항목이 없습니다: " + item);
     }
@@ -107,7 +110,7 @@ Result<> restore_backup(AppState& state, const std::string& server_id, const std
   EK_TRY_ASSIGN(const ServerChangeClaim claim,
                 claim_server_for_change(state, server_id, k_running_backup_refusal));
   EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));
-  const Path server_folder = server.path;
+  const Path server_folder = path_from_utf8(server.path);
   EK_TRY(safe_file_name(backup_id, "백업"));
   EK_TRY_ASSIGN(const Path backup, find_backup(server_folder, backup_id));
   EK_TRY_ASSIGN(const BackupKind kind, detect_backup_kind(backup));

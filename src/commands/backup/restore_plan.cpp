@@ -9,6 +9,7 @@
 #include "commands/models/utf8.h"
 #include "commands/storage/file_helpers.h"
 #include "commands/storage/names.h"
+#include "platform/utf8_path.h"
 
 namespace emberkeep {
 namespace {
@@ -43,7 +44,7 @@ RestoreStep replace_folder(const Path& source, std::string item) {
 
 /// The item becomes the backup's file or folder of that name, or goes when the backup has neither.
 RestoreStep replace_or_remove(const Path& backup, std::string item, bool as_folder) {
-  const Path source = backup / item;
+  const Path source = backup / path_from_utf8(item);
   if (as_folder ? is_folder(source) : is_file(source)) {
     return {
         .action = as_folder ? Action::ReplaceFolder : Action::ReplaceFile, .item = item, .source = source};
@@ -73,17 +74,18 @@ Result<std::vector<RestoreStep>> import_steps(const Path& backup) {
     if (is_server_own_folder_name(name)) {
       return fail("가져오기 백업에 월드가 아닌 " + name + " 폴더가 있어 복원하지 않았습니다.");
     }
-    steps.push_back(replace_folder(backup / name, name));
+    steps.push_back(replace_folder(backup / path_from_utf8(name), name));
   }
   return steps;
 }
 
 Result<std::vector<RestoreStep>> world_steps(const Path& server_folder, const Path& backup) {
   EK_TRY_ASSIGN(const std::string level_name, read_world_level_name(server_folder));
-  if (!is_folder(backup / level_name)) return std::vector{replace_folder(backup, level_name)};
+  if (!is_folder(backup / path_from_utf8(level_name))) return std::vector{replace_folder(backup, level_name)};
   std::vector<RestoreStep> steps;
   for (const std::string& name : world_folder_names(level_name)) {
-    if (is_folder(backup / name)) steps.push_back(replace_folder(backup / name, name));
+    const Path source = backup / path_from_utf8(name);
+    if (is_folder(source)) steps.push_back(replace_folder(source, name));
   }
   return steps;
 }
@@ -109,10 +111,11 @@ Result<std::vector<RestoreStep>> safety_copy_steps(const Path& backup) {
   for (const std::string& name : *names) {
     EK_TRY(safe_file_name(name, "복원 대상"));
     if (name == "backups") return fail("복원 대상 이름이 안전하지 않습니다.");
-    if (is_folder(backup / name)) {
-      steps.push_back(replace_folder(backup / name, name));
-    } else if (is_file(backup / name)) {
-      steps.push_back({.action = Action::ReplaceFile, .item = name, .source = backup / name});
+    const Path source = backup / path_from_utf8(name);
+    if (is_folder(source)) {
+      steps.push_back(replace_folder(source, name));
+    } else if (is_file(source)) {
+      steps.push_back({.action = Action::ReplaceFile, .item = name, .source = source});
     } else {
       steps.push_back(
           {.action = Action::Fail, .item = name, .error = "안전 백업에 복원할 항목이 없습니다: " + name});

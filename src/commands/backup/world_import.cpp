@@ -9,6 +9,7 @@
 #include "commands/storage/time_stamps.h"
 #include "platform/environment.h"
 #include "platform/path_relations.h"
+#include "platform/utf8_path.h"
 
 namespace emberkeep {
 namespace {
@@ -147,7 +148,8 @@ Result<std::optional<WorldFolderCandidate>> select_world_folder(const AppHandle&
   std::optional<Path> start;
   // The game's own saves folder: under %APPDATA% on Windows, in the home folder on Linux.
   for (const std::optional<Path>& base :
-       {environment_variable("APPDATA").transform([](auto text) { return Path(text); }), home_folder()}) {
+       {environment_variable("APPDATA").transform([](auto text) { return path_from_utf8(text); }),
+        home_folder()}) {
     if (base && is_folder(*base / ".minecraft" / "saves")) {
       start = *base / ".minecraft" / "saves";
       break;
@@ -165,9 +167,9 @@ Result<WorldImportResult> import_world(AppState& state, const std::string& serve
   EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));
   EK_TRY_ASSIGN(const ServerChangeClaim claim, claim_server_for_change(state, server_id, k_not_stopped));
   if (server.status != "stopped" && server.status != "error") return fail(std::string(k_not_stopped));
-  const Path server_folder = server.path;
+  const Path server_folder = path_from_utf8(server.path);
 
-  const Result<Path> chosen = canonical_path(source_path);
+  const Result<Path> chosen = canonical_path(path_from_utf8(source_path));
   if (!chosen) return fail("선택한 월드 폴더를 찾을 수 없습니다.");
   EK_TRY_ASSIGN(const WorldFolderCandidate candidate, inspect_world_folder(*chosen));
   EK_TRY_ASSIGN(const std::string level_name, read_world_level_name(server_folder));

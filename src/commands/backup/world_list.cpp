@@ -6,6 +6,7 @@
 #include "commands/storage/file_helpers.h"
 #include "commands/storage/registry.h"
 #include "commands/storage/time_stamps.h"
+#include "platform/utf8_path.h"
 
 namespace emberkeep {
 
@@ -17,7 +18,7 @@ std::string world_dimension_label(std::string_view name) {
 
 Result<std::vector<WorldInfo>> list_worlds(const std::string& server_id) {
   EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));
-  const Result<std::vector<Path>> entries = list_folder(server.path);
+  const Result<std::vector<Path>> entries = list_folder(path_from_utf8(server.path));
   if (!entries) return std::vector<WorldInfo>();
 
   std::vector<WorldInfo> worlds;

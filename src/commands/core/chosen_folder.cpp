@@ -5,6 +5,7 @@
 
 #include "commands/storage/data_root.h"
 #include "platform/path_relations.h"
+#include "platform/utf8_path.h"
 
 namespace emberkeep {
 namespace {
@@ -18,7 +19,7 @@ bool is_new_or_empty(const Path& folder) {
 }  // namespace
 
 Result<Path> chosen_folder_path(std::string_view text) {
-  const Path path(text);
+  const Path path = path_from_utf8(text);
   if (!path.is_absolute()) {
     return fail("서버 폴더는 /로 시작하는 전체 경로로 입력하세요: " + std::string(text));
   }
@@ -40,7 +41,7 @@ Result<> check_chosen_folder(const Path& folder, const std::vector<ServerInstanc
     return fail("Emberkeep 데이터 폴더나 그 상위 폴더는 서버 폴더로 사용할 수 없습니다.");
   }
   for (const ServerInstance& server : servers) {
-    if (folders_overlap(folder, server.path)) {
+    if (folders_overlap(folder, path_from_utf8(server.path))) {
       return fail("다른 서버의 폴더와 겹치는 위치는 서버 폴더로 사용할 수 없습니다: " + server.name);
     }
   }

@@ -15,6 +15,7 @@
 #include "commands/models/events.h"
 #include "commands/models/text.h"
 #include "platform/output_file.h"
+#include "platform/utf8_path.h"
 
 namespace emberkeep {
 namespace {
@@ -127,7 +128,7 @@ Result<> download_core_jar(const AppHandle& app, HttpClient& client, const Serve
   const auto emit_download_progress = [&](std::uint8_t percent) {
     app.emit("download-progress", DownloadProgress{server.id, download.label, percent});
   };
-  const Path temporary = Path(server.path) / ".server.jar.emberkeep-download";
+  const Path temporary = path_from_utf8(server.path) / ".server.jar.emberkeep-download";
 
   emit_download_progress(0);
   EK_TRY(receive_jar(client, download, temporary, emit_download_progress));

@@ -10,6 +10,7 @@
 #include "commands/http/client.h"
 #include "commands/storage/core_metadata_file.h"
 #include "commands/storage/data_root.h"
+#include "platform/utf8_path.h"
 
 namespace emberkeep {
 namespace {
@@ -54,14 +55,14 @@ Result<> install_fabric_jar(const AppHandle& app, const ServerInstance& server) 
   if (!installer) return fail("Fabric Installer 버전을 찾지 못했습니다.");
   EK_TRY_ASSIGN(const auto url, fabric_server_jar_url(server.minecraft_version, *loader, *installer));
   EK_TRY(download_core_jar(app, client, server, {url, server.core, std::nullopt}));
-  EK_TRY(create_folders(Path(server.path) / "mods"));
+  EK_TRY(create_folders(path_from_utf8(server.path) / "mods"));
   return record_downloaded_build(server, *loader, "loader");
 }
 
 }  // namespace
 
 Result<> install_core_jar(const AppHandle& app, const ServerInstance& server) {
-  EK_TRY(create_server_folders(server.path, server.core));
+  EK_TRY(create_server_folders(path_from_utf8(server.path), server.core));
   switch (jar_source_of(server.core)) {
     case JarSource::PaperService:
       return install_paper_family_jar(app, server);

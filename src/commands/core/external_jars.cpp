@@ -6,6 +6,7 @@
 #include "commands/storage/atomic_write.h"
 #include "commands/storage/core_metadata_file.h"
 #include "platform/environment.h"
+#include "platform/utf8_path.h"
 
 namespace emberkeep {
 
@@ -20,7 +21,7 @@ Result<> install_custom_jar_from_bytes(const ServerInstance& server, std::string
                                        std::string_view bytes) {
   EK_TRY(require_jar_file_name(file_name));
   EK_TRY(validate_jar_bytes(bytes));
-  EK_TRY(create_folders(server.path));
+  EK_TRY(create_folders(path_from_utf8(server.path)));
   EK_TRY(backup_server_jar(server));
   EK_TRY(write_file_atomic(server_jar_path(server), bytes));
   return write_core_metadata(server, unmanaged_core_metadata(server));
@@ -31,7 +32,7 @@ Result<> install_external_jar_from_env(const ServerInstance& server) {
   if (!jar_path || !is_valid_utf8(*jar_path)) {
     return fail("외부 JAR 경로가 없습니다. 서버 생성 화면에서 JAR 경로를 입력하세요.");
   }
-  return install_custom_jar_from_path(server, *jar_path);
+  return install_custom_jar_from_path(server, path_from_utf8(*jar_path));
 }
 
 Result<> write_installer_core_metadata(const ServerInstance& server) {

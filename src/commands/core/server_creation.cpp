@@ -12,6 +12,7 @@
 #include "commands/storage/names.h"
 #include "commands/storage/registry.h"
 #include "commands/storage/time_stamps.h"
+#include "platform/utf8_path.h"
 
 namespace emberkeep {
 namespace {
@@ -36,7 +37,8 @@ Result<> install_supplied_jar(const ServerInstance& server, const CreateServerRe
     return install_custom_jar_from_bytes(server, request.external_jar_file_name.value_or(k_server_jar),
                                          {reinterpret_cast<const char*>(bytes->data()), bytes->size()});
   }
-  if (request.external_jar_path) return install_custom_jar_from_path(server, *request.external_jar_path);
+  if (request.external_jar_path)
+    return install_custom_jar_from_path(server, path_from_utf8(*request.external_jar_path));
   return fail("외부 코어 JAR 경로가 필요합니다.");
 }
 

@@ -9,6 +9,7 @@
 #include "commands/models/cores.h"
 #include "commands/storage/file_helpers.h"
 #include "commands/storage/time_stamps.h"
+#include "platform/utf8_path.h"
 
 namespace emberkeep {
 namespace {
@@ -25,22 +26,22 @@ Result<> copy_by_way_of(const Path& source, const Path& temporary, const Path& t
 }  // namespace
 
 Path server_jar_path(const ServerInstance& server) {
-  return Path(server.path) / k_server_jar;
+  return path_from_utf8(server.path) / k_server_jar;
 }
 
 Result<> copy_over_server_jar(const Path& source, const ServerInstance& server) {
-  const Path temporary = Path(server.path) / ".server.jar.emberkeep-copy";
+  const Path temporary = path_from_utf8(server.path) / ".server.jar.emberkeep-copy";
   const auto copied = copy_by_way_of(source, temporary, server_jar_path(server));
   if (!copied) std::ignore = remove_file(temporary);
   return copied;
 }
 
 Result<std::optional<Path>> backup_server_jar(const ServerInstance& server) {
-  return backup_server_file(server.path, k_server_jar, k_backup_subfolder);
+  return backup_server_file(path_from_utf8(server.path), k_server_jar, k_backup_subfolder);
 }
 
 std::optional<Path> newest_valid_jar_backup(const ServerInstance& server) {
-  const auto entries = list_folder(Path(server.path) / "backups" / k_backup_subfolder);
+  const auto entries = list_folder(path_from_utf8(server.path) / "backups" / k_backup_subfolder);
   if (!entries) return std::nullopt;
 
   // Equal times are decided by the name without its extension, so "…-server-2" is newer than "…-server".

@@ -7,6 +7,7 @@
 #include "commands/models/utf8.h"
 #include "commands/server/java_probe.h"
 #include "platform/environment.h"
+#include "platform/utf8_path.h"
 
 namespace emberkeep {
 namespace {
@@ -22,7 +23,8 @@ std::vector<std::string> java_candidates(const std::vector<Path>& search_roots) 
     }
   };
 
-  if (const Path java_home = environment_variable("JAVA_HOME").value_or(""); java_home.is_absolute()) {
+  if (const Path java_home = path_from_utf8(environment_variable("JAVA_HOME").value_or(""));
+      java_home.is_absolute()) {
     add_installation(java_home);
   }
   for (const Path& root : search_roots) {

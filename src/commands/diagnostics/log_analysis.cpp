@@ -5,6 +5,7 @@
 #include "commands/storage/file_helpers.h"
 #include "commands/storage/registry.h"
 #include "platform/path_relations.h"
+#include "platform/utf8_path.h"
 
 namespace emberkeep {
 namespace {
@@ -31,7 +32,7 @@ Result<Path> resolve_crash_report(const ServerInstance& server, const std::strin
   if (!folder) return fail("crash-reports 폴더를 찾을 수 없습니다.");
 
   // Joining an absolute path gives that path.
-  const auto report = canonical_path(*folder / report_path);
+  const auto report = canonical_path(*folder / path_from_utf8(report_path));
   if (!report) return fail("선택한 충돌 보고서를 찾을 수 없습니다.");
 
   if (!is_at_or_below(*report, *folder) || !is_file(*report)) {

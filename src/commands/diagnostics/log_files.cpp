@@ -9,12 +9,13 @@
 #include "commands/storage/log_tail.h"
 #include "commands/storage/registry.h"
 #include "commands/storage/time_stamps.h"
+#include "platform/utf8_path.h"
 
 namespace emberkeep {
 namespace {
 
 Path logs_folder(const ServerInstance& server) {
-  return Path(server.path) / "logs";
+  return path_from_utf8(server.path) / "logs";
 }
 
 Result<> collect_log_files(const Path& folder, const std::string& kind, std::vector<ServerLogFile>& files) {
@@ -41,7 +42,7 @@ Path latest_log_path(const ServerInstance& server) {
 }
 
 Path crash_reports_folder(const ServerInstance& server) {
-  return Path(server.path) / "crash-reports";
+  return path_from_utf8(server.path) / "crash-reports";
 }
 
 Result<std::vector<ServerLogFile>> list_server_logs(const std::string& server_id) {

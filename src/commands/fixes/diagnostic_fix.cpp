@@ -8,6 +8,7 @@
 #include "commands/storage/atomic_write.h"
 #include "commands/storage/registry.h"
 #include "platform/open_with_default.h"
+#include "platform/utf8_path.h"
 
 namespace emberkeep {
 namespace {
@@ -17,12 +18,12 @@ Result<std::string> detect_java() {
 }
 
 Result<std::string> accept_eula(const ServerInstance& server) {
-  EK_TRY(write_eula_file(server.path));
+  EK_TRY(write_eula_file(path_from_utf8(server.path)));
   return "EULA 동의 처리를 완료했습니다.";
 }
 
 Result<std::string> open_properties(const ServerInstance& server) {
-  const Path file = Path(server.path) / "server.properties";
+  const Path file = path_from_utf8(server.path) / "server.properties";
   if (!path_exists(file)) EK_TRY(write_file_atomic(file, port_line(server.port) + "\n"));
   EK_TRY(open_path_with_default(file));
   return "server.properties를 열었습니다.";
@@ -41,7 +42,7 @@ Result<std::string> redownload_core(const AppHandle& app, const ServerInstance& 
 }
 
 Result<std::string> create_subfolder(const ServerInstance& server, const std::string& name) {
-  EK_TRY(create_folders(Path(server.path) / name));
+  EK_TRY(create_folders(path_from_utf8(server.path) / path_from_utf8(name)));
   return name + " 폴더를 생성했습니다.";
 }
 
@@ -50,7 +51,7 @@ Result<std::string> create_subfolder(const ServerInstance& server, const std::st
 Result<std::string> apply_diagnostic_fix(const AppHandle& app, const std::string& server_id,
                                          const std::string& fix) {
   EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));
-  if (fix == "change_port") return change_port(server.path, check_port(server.port));
+  if (fix == "change_port") return change_port(path_from_utf8(server.path), check_port(server.port));
   if (fix == "detect_java") return detect_java();
   if (fix == "accept_eula") return accept_eula(server);
   if (fix == "open_properties") return open_properties(server);

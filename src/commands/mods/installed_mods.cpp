@@ -13,6 +13,7 @@
 #include "commands/storage/names.h"
 #include "commands/storage/registry.h"
 #include "commands/storage/time_stamps.h"
+#include "platform/utf8_path.h"
 
 namespace emberkeep {
 namespace {
@@ -69,7 +70,7 @@ void forget_locked_file(const Path& lock_file, const std::string& file_name) {
 
 Result<std::vector<ModInfo>> list_installed_mods(const std::string& server_id) {
   EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));
-  const Path folder = server.path;
+  const Path folder = path_from_utf8(server.path);
   if (path_exists(folder / k_modpack_lock_file)) {
     EK_TRY_ASSIGN(auto locked, read_locked_mods(folder / k_modpack_lock_file));
     if (locked) return *std::move(locked);
@@ -82,13 +83,13 @@ Result<bool> remove_mod(AppState& state, const std::string& server_id, const std
                 claim_server_for_change(state, server_id, "서버 실행 중에는 모드를 삭제할 수 없습니다."));
   EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));
   EK_TRY_ASSIGN(const std::string name, require_jar_file_name(file_name));
-  const Path folder = server.path;
+  const Path folder = path_from_utf8(server.path);
   const Path mods = folder / "mods";
   if (path_exists(mods)) {
     EK_TRY_ASSIGN(const Path copy, create_new_folder(folder / "backups" / "mods", file_timestamp()));
     EK_TRY(copy_dir_recursive(mods, copy));
   }
-  if (path_exists(mods / name)) EK_TRY(remove_file(mods / name));
+  if (path_exists(mods / path_from_utf8(name))) EK_TRY(remove_file(mods / path_from_utf8(name)));
   forget_locked_file(folder / k_modpack_lock_file, name);
   return true;
 }

@@ -8,6 +8,7 @@
 #include "commands/mods/modrinth_api.h"
 #include "commands/storage/atomic_write.h"
 #include "platform/digest.h"
+#include "platform/utf8_path.h"
 
 namespace emberkeep {
 namespace {
@@ -113,7 +114,7 @@ std::string mod_side_from_server_side(const std::string& server_side) {
 }
 
 Result<std::vector<ModInfo>> install_recommended_mods(const ServerInstance& server) {
-  const Path folder = server.path;
+  const Path folder = path_from_utf8(server.path);
   const Path mods_folder = folder / "mods";
   EK_TRY(create_folders(mods_folder));
   EK_TRY_ASSIGN(ModrinthApi api, ModrinthApi::open());
@@ -137,7 +138,7 @@ Result<std::vector<ModInfo>> install_recommended_mods(const ServerInstance& serv
 
     EK_TRY_ASSIGN(const ModFile file, file_of(version, entry.name));
     EK_TRY_ASSIGN(const std::string bytes, download_mod_file(api, file, entry.name));
-    EK_TRY(write_jar_atomic(mods_folder / file.file_name, bytes));
+    EK_TRY(write_jar_atomic(mods_folder / path_from_utf8(file.file_name), bytes));
     installed.push_back({.name = text_member(version, "name").value_or(entry.name),
                          .project_id = text_member(version, "project_id").value_or(entry.name),
                          .version = text_member(version, "version_number").value_or("unknown"),

@@ -8,6 +8,7 @@
 #include "commands/storage/atomic_write.h"
 #include "commands/storage/data_root.h"
 #include "commands/storage/names.h"
+#include "platform/utf8_path.h"
 
 namespace emberkeep {
 namespace {
@@ -75,7 +76,7 @@ Result<Json> ModrinthApi::project(const std::string& project_id) {
 Result<Json> ModrinthApi::fetch_cached(const std::string& cache_name, const std::string& url,
                                        const std::string& failure) {
   EK_TRY_ASSIGN(const Path folder, cache_folder());
-  const Path file = folder / cache_name;
+  const Path file = folder / path_from_utf8(cache_name);
   if (is_fresh(file)) {
     EK_TRY_ASSIGN(const std::string cached, read_file(file));
     return parse_json(cached);

@@ -5,6 +5,7 @@
 #include "commands/storage/file_helpers.h"
 #include "commands/storage/names.h"
 #include "commands/storage/registry.h"
+#include "platform/utf8_path.h"
 
 namespace emberkeep {
 namespace {
@@ -66,9 +67,10 @@ std::string restore_mods_snapshot(const Path& server_folder, const ModsSnapshot&
 
 Result<std::vector<ModInfo>> install_recommended_mods_with_rollback(const ServerInstance& server) {
   if (server.core != "fabric") return fail("Fabric 서버에서만 기본 추천 모드 자동 설치를 지원합니다.");
-  EK_TRY_ASSIGN(const ModsSnapshot snapshot, snapshot_mods(server.path));
+  EK_TRY_ASSIGN(const ModsSnapshot snapshot, snapshot_mods(path_from_utf8(server.path)));
   auto installed = install_recommended_mods(server);
-  if (!installed) return fail(restore_mods_snapshot(server.path, snapshot, installed.error()));
+  if (!installed)
+    return fail(restore_mods_snapshot(path_from_utf8(server.path), snapshot, installed.error()));
   return installed;
 }
 

@@ -12,6 +12,7 @@
 #include "commands/storage/file_helpers.h"
 #include "commands/storage/registry.h"
 #include "commands/storage/time_stamps.h"
+#include "platform/utf8_path.h"
 
 namespace emberkeep {
 namespace {
@@ -46,13 +47,13 @@ Result<OnlinePlayers> ask_console(AppState& state, const ServerInstance& server,
   EK_TRY_ASSIGN(const bool sent, send_list_command(state, server.id));
   if (sent) std::this_thread::sleep_for(k_list_reply_wait);
 
-  const std::string current = current_console_text(server.path);
+  const Path folder = path_from_utf8(server.path);
+  const std::string current = current_console_text(folder);
   const std::string_view gained =
       std::string_view(current).substr(known_size <= current.size() ? known_size : 0);
   if (auto reply = players_from_list_reply(gained)) return *std::move(reply);
 
-  return choose_online_players(std::nullopt, players_from_run_log(read_whole_console_log(server.path)),
-                               server.path)
+  return choose_online_players(std::nullopt, players_from_run_log(read_whole_console_log(folder)), folder)
       .value_or(players_unknown(
           "서버는 실행 중이지만 현재 접속자 수를 확인할 수 없습니다. 잠시 뒤 다시 확인해 주세요."));
 }
@@ -63,10 +64,11 @@ Result<OnlinePlayers> get_online_players(AppState& state, const std::string& ser
   EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));
   if (!is_server_running(state, server_id)) return players_when_stopped();
 
-  const size_t known_size = file_size_bytes(console_log_path(server.path)).value_or(0);
-  const auto from_run_log = players_from_run_log(read_whole_console_log(server.path));
+  const Path folder = path_from_utf8(server.path);
+  const size_t known_size = file_size_bytes(console_log_path(folder)).value_or(0);
+  const auto from_run_log = players_from_run_log(read_whole_console_log(folder));
   const auto from_map = ask_map_plugin(map_plugin_status(server_id));
-  if (auto chosen = choose_online_players(from_map, from_run_log, server.path)) return *std::move(chosen);
+  if (auto chosen = choose_online_players(from_map, from_run_log, folder)) return *std::move(chosen);
   return ask_console(state, server, known_size);
 }
 

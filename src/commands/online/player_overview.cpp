@@ -3,6 +3,7 @@
 #include "commands/models/json_lookup.h"
 #include "commands/storage/registry.h"
 #include "platform/files.h"
+#include "platform/utf8_path.h"
 
 namespace emberkeep {
 namespace {
@@ -29,7 +30,7 @@ std::vector<PlayerEntry> read_player_list(const Path& file) {
 
 Result<PlayerOverview> list_player_overview(const std::string& server_id) {
   EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));
-  const Path folder = server.path;
+  const Path folder = path_from_utf8(server.path);
   return PlayerOverview{.known = read_player_list(folder / "usercache.json"),
                         .ops = read_player_list(folder / "ops.json"),
                         .whitelist = read_player_list(folder / "whitelist.json"),

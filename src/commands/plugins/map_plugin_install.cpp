@@ -7,6 +7,7 @@
 #include "commands/plugins/plugins_backup.h"
 #include "commands/storage/atomic_write.h"
 #include "commands/storage/registry.h"
+#include "platform/utf8_path.h"
 
 namespace emberkeep {
 namespace {
@@ -37,9 +38,9 @@ Result<PluginFile> install_dynmap_plugin(AppState& state, const std::string& ser
   EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));
   if (!core_supports_plugins(server.core)) return fail(k_unsupported_core);
 
-  const Path folder = Path(server.path) / "plugins";
+  const Path folder = path_from_utf8(server.path) / "plugins";
   EK_TRY(create_folders(folder));
-  EK_TRY(backup_plugins_folder(server.path));
+  EK_TRY(backup_plugins_folder(path_from_utf8(server.path)));
   const std::span<const unsigned char> jar = embedded_map_plugin_jar();
   const Path target = folder / k_map_plugin_jar_name;
   EK_TRY(write_jar_atomic(target, {reinterpret_cast<const char*>(jar.data()), jar.size()}));

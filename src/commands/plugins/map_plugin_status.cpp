@@ -10,6 +10,7 @@
 #include "commands/network/lan_address.h"
 #include "commands/storage/registry.h"
 #include "platform/open_with_default.h"
+#include "platform/utf8_path.h"
 
 namespace emberkeep {
 namespace {
@@ -131,7 +132,7 @@ std::optional<DetectedMapPlugin> detect_map_plugin(const Path& folder) {
 
 Result<MapPluginStatus> read_dynmap_status(const std::string& server_id) {
   EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));
-  const Path server_folder(server.path);
+  const Path server_folder = path_from_utf8(server.path);
   std::optional<DetectedMapPlugin> found = detect_map_plugin(server_folder / "plugins");
   if (!found) found = detect_map_plugin(server_folder / "mods");
 

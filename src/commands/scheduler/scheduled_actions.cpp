@@ -11,6 +11,7 @@
 #include "commands/server/stop_server.h"
 #include "commands/storage/registry.h"
 #include "platform/files.h"
+#include "platform/utf8_path.h"
 
 namespace emberkeep {
 namespace {
@@ -95,12 +96,12 @@ Result<std::string> back_up_running_server(const AppHandle& app, const std::stri
   if (const auto off = send_command(state, server_id, "save-off"); !off) {
     return fail(std::string(k_no_save_confirmation) + " (" + off.error() + ")");
   }
-  const uint64_t end = console_log_end(server.path);
+  const uint64_t end = console_log_end(path_from_utf8(server.path));
   auto made = [&]() -> Result<std::string> {
     if (const auto flush = send_command(state, server_id, "save-all flush"); !flush) {
       return fail(std::string(k_no_save_confirmation) + " (" + flush.error() + ")");
     }
-    if (!wait_for_save(server.path, end, limit)) return fail(k_no_save_confirmation);
+    if (!wait_for_save(path_from_utf8(server.path), end, limit)) return fail(k_no_save_confirmation);
     return make_scheduled_backup(state, server_id, kind, true);
   }();
   std::ignore = send_command(state, server_id, "save-on");

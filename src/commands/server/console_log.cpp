@@ -14,6 +14,7 @@
 #include "commands/storage/log_tail.h"
 #include "commands/storage/registry.h"
 #include "commands/storage/time_stamps.h"
+#include "platform/utf8_path.h"
 
 namespace emberkeep {
 namespace {
@@ -125,8 +126,8 @@ void append_console_line(const AppHandle& app, const std::string& server_id, con
 Result<std::vector<std::string>> read_console_log(const std::string& server_id,
                                                   std::optional<uint64_t> max_lines) {
   EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));
-  const Path log = console_log_path(server.path);
-  const Path older = rotated_console_log_path(server.path);
+  const Path log = console_log_path(path_from_utf8(server.path));
+  const Path older = rotated_console_log_path(path_from_utf8(server.path));
   const uint64_t wanted = max_lines.value_or(k_default_max_lines);
   std::vector<std::string> lines;
   if (path_exists(log)) {

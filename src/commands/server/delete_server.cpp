@@ -8,6 +8,7 @@
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/path_relations.h"
+#include "platform/utf8_path.h"
 
 namespace emberkeep {
 namespace {
@@ -36,7 +37,7 @@ Result<> check_not_too_wide(const Path& folder) {
 Result<> check_holds_no_other_server(const Path& folder, const std::string& server_id) {
   EK_TRY_ASSIGN(const auto servers, load_servers());
   for (const ServerInstance& other : servers) {
-    if (other.id != server_id && holds(folder, other.path)) {
+    if (other.id != server_id && holds(folder, path_from_utf8(other.path))) {
       return fail("등록된 다른 서버가 들어 있는 폴더는 전체 삭제할 수 없습니다: " + other.name);
     }
   }
@@ -67,10 +68,11 @@ Result<> remove_folder(const Path& folder, const Path& marker) {
 }
 
 Result<> delete_server_folder(const ServerInstance& server) {
-  if (!path_exists(server.path)) return {};
-  EK_TRY_ASSIGN(const Path folder, canonical_path(server.path));
+  const Path recorded = path_from_utf8(server.path);
+  if (!path_exists(recorded)) return {};
+  EK_TRY_ASSIGN(const Path folder, canonical_path(recorded));
   EK_TRY(check_not_too_wide(folder));
-  if (!is_folder(folder) || names_a_link(server.path)) {
+  if (!is_folder(folder) || names_a_link(recorded)) {
     return fail("서버 폴더가 아니어서 전체 삭제를 중단했습니다.");
   }
   EK_TRY(check_holds_no_other_server(folder, server.id));

@@ -4,6 +4,7 @@
 #include "commands/storage/registry.h"
 #include "platform/files.h"
 #include "platform/open_with_default.h"
+#include "platform/utf8_path.h"
 
 namespace emberkeep {
 namespace {
@@ -41,7 +42,7 @@ Result<Path> place_of(const Path& server_folder, const std::string& target) {
 
 Result<> open_server_path(const std::string& server_id, const std::string& target) {
   EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));
-  EK_TRY_ASSIGN(const Path place, place_of(server.path, target));
+  EK_TRY_ASSIGN(const Path place, place_of(path_from_utf8(server.path), target));
   return open_path_with_default(place);
 }
 

@@ -11,6 +11,7 @@
 #include "commands/storage/names.h"
 #include "commands/storage/registry.h"
 #include "platform/earlier_process.h"
+#include "platform/utf8_path.h"
 
 namespace emberkeep {
 namespace {
@@ -25,7 +26,7 @@ Result<Path> runs_folder() {
 Result<Path> record_path(const std::string& server_id) {
   EK_TRY_ASSIGN(const Path folder, runs_folder());
   EK_TRY_ASSIGN(const std::string name, safe_file_name(server_id + k_record_extension, "서버 ID"));
-  return folder / name;
+  return folder / path_from_utf8(name);
 }
 
 /// Passes everything on to the run's process; the first time an end is seen, deletes the run's record.
@@ -69,7 +70,8 @@ void take_over(const AppHandle& app, const ServerInstance& server, std::shared_p
   const auto table = app.state().running_servers.lock();
   if (table->contains(server.id)) return;
   table->emplace(server.id, RunningServer{.process = process, .is_from_earlier_run = true});
-  std::thread(watch_server_process, app, server.id, Path(server.path), std::weak_ptr(process)).detach();
+  std::thread(watch_server_process, app, server.id, path_from_utf8(server.path), std::weak_ptr(process))
+      .detach();
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "commands/storage/registry.h"
 #include "platform/environment.h"
 #include "platform/spawn.h"
+#include "platform/utf8_path.h"
 
 namespace emberkeep {
 namespace {
@@ -33,12 +34,12 @@ std::optional<std::string> find_script(const Path& folder) {
 }
 
 Result<Launch> choose_launch(const ServerInstance& server) {
-  const Path folder = server.path;
+  const Path folder = path_from_utf8(server.path);
   const auto script = find_script(folder);
   if (!path_exists(folder / "server.jar") && !script) return fail(k_nothing_to_launch);
 
   EK_TRY_ASSIGN(const RuntimeConfig config, load_runtime_config(server));
-  if (is_file(folder / config.jar_name)) {
+  if (is_file(folder / path_from_utf8(config.jar_name))) {
     EK_TRY(check_java_requirement(server, config));
     return build_java_command(config);
   }
@@ -52,7 +53,7 @@ std::shared_future<void> start_reader(const AppHandle& app, const ServerInstance
   std::packaged_task<void(const AppHandle&, const std::string&, const Path&, const OutputPipe&)> reader(
       forward_console_output);
   auto done = reader.get_future();
-  std::thread(std::move(reader), app, server.id, Path(server.path), std::move(pipe)).detach();
+  std::thread(std::move(reader), app, server.id, path_from_utf8(server.path), std::move(pipe)).detach();
   return done;
 }
 
@@ -65,7 +66,8 @@ Result<ServerInstance> supervise(const AppHandle& app, const ServerInstance& ser
                                            start_reader(app, server, std::move(child.standard_error))}};
   // The watcher needs this lock, so even a server that dies at once is reported as "running" first.
   const auto table = app.state().running_servers.lock();
-  std::thread(watch_server_process, app, server.id, Path(server.path), std::weak_ptr(child.process)).detach();
+  std::thread(watch_server_process, app, server.id, path_from_utf8(server.path), std::weak_ptr(child.process))
+      .detach();
   table->emplace(server.id, std::move(running));
   return emit_server_status(app, server.id, "running");
 }
@@ -99,8 +101,8 @@ Result<ServerInstance> start(const AppHandle& app, const std::string& server_id,
 
   EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));
   EK_TRY_ASSIGN(const Launch launch, choose_launch(server));
-  std::ignore = reset_console_log(server.path);
-  append_console_line(app, server_id, server.path, k_banner);
+  std::ignore = reset_console_log(path_from_utf8(server.path));
+  append_console_line(app, server_id, path_from_utf8(server.path), k_banner);
   return launch_server(app, server, launch);
 }
 

@@ -3,6 +3,7 @@
 #include "commands/models/text.h"
 #include "commands/storage/file_helpers.h"
 #include "commands/storage/names.h"
+#include "platform/utf8_path.h"
 
 namespace emberkeep {
 
@@ -27,11 +28,12 @@ bool supports_engine_mode_3(std::string_view version) {
 
 std::pair<Path, Path> per_world_config_paths(const Path& server_folder, const std::string& world,
                                              std::string_view version) {
-  const Path dimensions = server_folder / world / "dimensions" / "minecraft";
+  const Path dimensions = server_folder / path_from_utf8(world) / "dimensions" / "minecraft";
   const std::pair<Path, Path> in_dimensions{dimensions / "the_nether" / "paper-world.yml",
                                             dimensions / "the_end" / "paper-world.yml"};
-  const std::pair<Path, Path> in_folders{server_folder / (world + "_nether") / "paper-world.yml",
-                                         server_folder / (world + "_the_end") / "paper-world.yml"};
+  const std::pair<Path, Path> in_folders{
+      server_folder / path_from_utf8(world + "_nether") / "paper-world.yml",
+      server_folder / path_from_utf8(world + "_the_end") / "paper-world.yml"};
   const auto either_exists = [](const std::pair<Path, Path>& paths) {
     return path_exists(paths.first) || path_exists(paths.second);
   };

@@ -6,6 +6,7 @@
 #include "commands/settings/yaml_values.h"
 #include "commands/storage/registry.h"
 #include "platform/open_with_default.h"
+#include "platform/utf8_path.h"
 
 namespace emberkeep {
 namespace {
@@ -37,7 +38,7 @@ Result<AntiXrayStatus> read_anti_xray_config(const std::string& server_id) {
         .config = default_anti_xray_config(),
         .message = server.core_display_name + " 코어는 Paper 내장 안티 엑스레이 자동 설정 대상이 아닙니다."};
   }
-  const Path folder = server.path;
+  const Path folder = path_from_utf8(server.path);
   const AntiXrayLayout layout = detect_anti_xray_layout(folder, server.minecraft_version);
   const Path main_file = main_config_path(folder, layout);
 
@@ -76,7 +77,7 @@ Result<> open_anti_xray_config(const std::string& server_id) {
   EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));
   if (!is_paper_family(server.core))
     return fail("현재 서버 코어에는 Paper 안티 엑스레이 설정 파일이 없습니다.");
-  const Path folder = server.path;
+  const Path folder = path_from_utf8(server.path);
   const Path main_file = main_config_path(folder, detect_anti_xray_layout(folder, server.minecraft_version));
   EK_TRY(restore_yaml_previous_copy(main_file));
   if (path_exists(main_file)) return open_path_with_default(main_file);

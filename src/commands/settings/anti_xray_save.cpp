@@ -10,6 +10,7 @@
 #include "commands/storage/registry.h"
 #include "commands/storage/time_stamps.h"
 #include "platform/os_error.h"
+#include "platform/utf8_path.h"
 
 namespace emberkeep {
 namespace {
@@ -80,7 +81,8 @@ Result<std::optional<Path>> back_up(const Path& server_folder,
   for (const BackupCandidate& candidate : present) {
     const std::string name =
         candidate.file.filename().empty() ? "paper-config.yml" : candidate.file.filename().string();
-    EK_TRY(copy_file_over(candidate.file, folder / (std::string(candidate.label) + "-" + name)));
+    EK_TRY(
+        copy_file_over(candidate.file, folder / path_from_utf8(std::string(candidate.label) + "-" + name)));
   }
   return folder;
 }
@@ -120,7 +122,7 @@ Result<AntiXrayStatus> save_anti_xray_config(const std::string& server_id, const
   if (!is_paper_family(server.core)) {
     return fail("안티 엑스레이 자동 설정은 Paper, Purpur, Folia 서버에서만 지원합니다.");
   }
-  const Path folder = server.path;
+  const Path folder = path_from_utf8(server.path);
   const AntiXrayLayout layout = detect_anti_xray_layout(folder, server.minecraft_version);
   AntiXrayConfig config = received;
   config.hidden_blocks = normalize_block_ids(config.hidden_blocks);

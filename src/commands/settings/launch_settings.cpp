@@ -9,6 +9,7 @@
 #include "commands/storage/file_helpers.h"
 #include "commands/storage/names.h"
 #include "commands/storage/registry.h"
+#include "platform/utf8_path.h"
 
 namespace emberkeep {
 namespace {
@@ -41,7 +42,7 @@ std::optional<std::string> registry_java_path(const std::optional<std::string>& 
 }  // namespace
 
 Result<RuntimeConfig> load_runtime_config(const ServerInstance& server) {
-  const Path file = Path(server.path) / k_runtime_config_file;
+  const Path file = path_from_utf8(server.path) / k_runtime_config_file;
   if (!path_exists(file)) return default_runtime_config(server);
   EK_TRY_ASSIGN(const std::string text, read_text_file(file));
   return deserialize_runtime_config(text);
@@ -81,7 +82,7 @@ Result<RuntimeConfig> save_runtime_config(const std::string& server_id, const Ru
       server.java_path = registry_java_path(config.java_path);
       server.ram_mb = config.ram_mb;
       server.port = config.port;
-      folder = server.path;
+      folder = path_from_utf8(server.path);
     }
   }));
   if (!folder) return fail("서버를 찾을 수 없습니다.");

@@ -5,6 +5,7 @@
 #include "commands/storage/file_helpers.h"
 #include "commands/storage/registry.h"
 #include "platform/path_relations.h"
+#include "platform/utf8_path.h"
 
 namespace emberkeep {
 namespace {
@@ -48,7 +49,7 @@ Result<> mirror_port(const std::string& server_id, const PropertiesMap& properti
 
 Result<PropertiesMap> read_server_properties(const std::string& server_id) {
   EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));
-  const Path file = Path(server.path) / k_properties_file;
+  const Path file = path_from_utf8(server.path) / k_properties_file;
   if (!path_exists(file)) return default_properties(server);
   EK_TRY_ASSIGN(const std::string text, read_text_file(file));
   return parse_properties(text);
@@ -61,12 +62,12 @@ Result<> save_server_properties(const std::string& server_id, const ServerProper
   }
 
   // A linked file stays linked: the link's target is what gets replaced.
-  const Path file = resolved_path(Path(server.path) / k_properties_file);
+  const Path file = resolved_path(path_from_utf8(server.path) / k_properties_file);
   std::string base = "# Minecraft server properties\n";
   if (path_exists(file)) {
     EK_TRY_ASSIGN(base, read_text_file(file));
     // Each backup gets a name of its own, so a second save in the same second keeps the first original.
-    EK_TRY(backup_server_file(server.path, k_properties_file, "properties"));
+    EK_TRY(backup_server_file(path_from_utf8(server.path), k_properties_file, "properties"));
   }
   // Replaced whole or not at all: a torn file would lose every game setting.
   EK_TRY(write_file_atomic(file, rewrite_properties(base, payload.properties)));

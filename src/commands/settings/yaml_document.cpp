@@ -6,12 +6,14 @@
 #include "commands/settings/yaml_values.h"
 #include "commands/storage/atomic_write.h"
 #include "commands/storage/file_helpers.h"
+#include "platform/utf8_path.h"
 
 namespace emberkeep {
 namespace {
 
 Path beside(const Path& target, std::string_view suffix) {
-  return target.parent_path() / ("." + target.filename().string() + ".emberkeep." + std::string(suffix));
+  return target.parent_path() /
+         path_from_utf8("." + target.filename().string() + ".emberkeep." + std::string(suffix));
 }
 
 /// The text that goes into the file, checked to parse back to the tree.

@@ -2,12 +2,13 @@
 
 #include "commands/storage/atomic_write.h"
 #include "commands/storage/file_helpers.h"
+#include "platform/utf8_path.h"
 
 namespace emberkeep {
 namespace {
 
 Path core_metadata_path(const ServerInstance& server) {
-  return Path(server.path) / "core.json";
+  return path_from_utf8(server.path) / "core.json";
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 
 #include "commands/models/cores.h"
 #include "platform/environment.h"
+#include "platform/utf8_path.h"
 
 namespace emberkeep {
 
 Result<Path> data_root() {
-  if (const Path chosen = environment_variable("EMBERKEEP_DATA_ROOT").value_or(""); !chosen.empty()) {
+  if (const Path chosen = path_from_utf8(environment_variable("EMBERKEEP_DATA_ROOT").value_or(""));
+      !chosen.empty()) {
     EK_TRY_ASSIGN(const Path base, chosen.is_absolute() ? Result<Path>() : working_directory());
     const Path root = (base / chosen).lexically_normal();
     return root.has_filename() ? root : root.parent_path();

@@ -4,6 +4,7 @@
 
 #include "commands/models/utf8.h"
 #include "commands/storage/time_stamps.h"
+#include "platform/utf8_path.h"
 
 namespace emberkeep {
 namespace {
@@ -89,7 +90,7 @@ Result<Path> make_stamped_copy(const Path& source, const Path& folder) {
   const std::string stem = file_timestamp() + "-" + source.stem().string();
   for (int number = 1;; ++number) {
     const std::string suffix = number == 1 ? "" : "_" + std::to_string(number);
-    Path copy = folder / (stem + suffix + source.extension().string());
+    Path copy = folder / path_from_utf8(stem + suffix + source.extension().string());
     EK_TRY_ASSIGN(const bool copied, copy_file_if_new(source, copy));
     if (copied) return copy;
   }
@@ -99,7 +100,7 @@ Result<Path> create_new_folder(const Path& parent, std::string_view name) {
   EK_TRY(create_folders(parent));
   for (int number = 1;; ++number) {
     const std::string suffix = number == 1 ? "" : "_" + std::to_string(number);
-    Path folder = parent / (std::string(name) + suffix);
+    Path folder = parent / path_from_utf8(std::string(name) + suffix);
     EK_TRY_ASSIGN(const bool created, create_folder_if_new(folder));
     if (created) return folder;
   }
@@ -107,9 +108,9 @@ Result<Path> create_new_folder(const Path& parent, std::string_view name) {
 
 Result<std::optional<Path>> backup_server_file(const Path& server_folder, std::string_view file_name,
                                                std::string_view subfolder) {
-  const Path source = server_folder / file_name;
+  const Path source = server_folder / path_from_utf8(file_name);
   if (!path_exists(source)) return std::nullopt;
-  EK_TRY_ASSIGN(Path copy, make_stamped_copy(source, server_folder / "backups" / subfolder));
+  EK_TRY_ASSIGN(Path copy, make_stamped_copy(source, server_folder / "backups" / path_from_utf8(subfolder)));
   return copy;
 }
 

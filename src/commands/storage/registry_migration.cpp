@@ -13,6 +13,7 @@
 #include "commands/storage/time_stamps.h"
 #include "platform/environment.h"
 #include "platform/file_ownership.h"
+#include "platform/utf8_path.h"
 
 namespace emberkeep {
 namespace {
@@ -58,7 +59,7 @@ bool names_java_executable(std::string_view path) {
 
 /// The server's own launch settings get the same rule as its entry; false when they cannot be mended.
 bool mend_runtime_java(const ServerInstance& server) {
-  const Path file = Path(server.path) / "runtime.json";
+  const Path file = path_from_utf8(server.path) / "runtime.json";
   if (!is_file(file)) return true;
   auto config = deserialize_runtime_config(read_text_file(file).value_or(""));
   if (!config || !config->java_path || names_java_executable(*config->java_path)) return true;

@@ -6,6 +6,7 @@
 #include "commands/storage/names.h"
 #include "commands/storage/registry.h"
 #include "commands/storage/time_stamps.h"
+#include "platform/utf8_path.h"
 
 namespace emberkeep {
 namespace {
@@ -38,7 +39,9 @@ Result<AllocatedServerFolder> allocate_server_folder(std::string_view name) {
   EK_TRY_ASSIGN(const std::vector<ServerInstance> servers, load_servers());
   EK_TRY_ASSIGN(const Path parent, servers_dir());
   const std::string base = server_name_or_default(name);
-  const auto folder_of = [&](const std::string& suffix) { return parent / server_folder_name(base, suffix); };
+  const auto folder_of = [&](const std::string& suffix) {
+    return parent / path_from_utf8(server_folder_name(base, suffix));
+  };
   const std::string chosen =
       first_free_name(name, [&](const std::string& candidate, const std::string& suffix) {
         return has_server_named(servers, candidate) || path_exists(folder_of(suffix));

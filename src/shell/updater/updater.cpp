@@ -7,6 +7,7 @@
 #include "commands/http/client.h"
 #include "commands/models/json.h"
 #include "platform/output_file.h"
+#include "platform/utf8_path.h"
 #include "shell/updater/minisign.h"
 
 namespace emberkeep {
@@ -55,7 +56,7 @@ void Updater::discard_downloads() {
 }
 
 Path Updater::download_path(const std::string& version) const {
-  return setup_.executable.parent_path() / (k_download_prefix + version);
+  return setup_.executable.parent_path() / path_from_utf8(k_download_prefix + version);
 }
 
 Result<std::optional<Json>> Updater::check(std::chrono::milliseconds limit) {
