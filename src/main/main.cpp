@@ -28,12 +28,14 @@ constexpr int k_start_up_failure_code = 101;
   exit_process(k_start_up_failure_code);
 }
 
+/// Held until the process ends or starts its next run: a second run on the same data root would manage the
+/// same servers.
+std::optional<InstanceLock> g_instance_lock;
+
 Result<std::unique_ptr<Application>> start_application(const std::vector<std::string>& arguments,
                                                        Desktop* desktop) try {
   EK_TRY_ASSIGN(const auto port, requested_port(arguments));
-  // Held until the process ends: a second run on the same data root would manage the same servers.
-  static std::optional<FolderLock> instance_lock;
-  EK_TRY_ASSIGN(instance_lock, lock_data_root());
+  EK_TRY_ASSIGN(g_instance_lock, lock_data_root());
   EK_TRY_ASSIGN(Registrations registrations, make_registrations());
   EK_TRY_ASSIGN(auto application, Application::build(std::move(registrations), port, desktop));
   EK_TRY(application->start());
@@ -58,6 +60,8 @@ void print_page_address(const Bridge& bridge) {
 
   const Ending ending = (*application)->run();
   if (!ending.restart) exit_process(ending.code);
+  // Where the next run cannot take this process's place, it would otherwise wait for this one.
+  g_instance_lock.reset();
   fail_start_up(desktop.get(), executable ? restart_process(*executable, arguments) : executable.error());
 }
 
