@@ -45,7 +45,7 @@ Result<std::unique_ptr<Application>> start_application(const std::vector<std::st
 }
 
 void print_page_address(const Bridge& bridge) {
-  std::printf("Emberkeep UI: %s/#token=%s\n", bridge.origin().c_str(), bridge.secret().reveal().c_str());
+  std::printf("Emberkeep UI: %s\n", page_address(bridge).c_str());
   std::fflush(stdout);
 }
 
