@@ -15,6 +15,10 @@
 #include "shell/application.h"
 #include "shell/launch_options.h"
 
+#ifdef _WIN32
+#include "platform/windows/wide_text.h"
+#endif
+
 namespace emberkeep {
 namespace {
 
@@ -68,6 +72,17 @@ void print_page_address(const Bridge& bridge) {
 }  // namespace
 }  // namespace emberkeep
 
+#ifdef _WIN32
+// Windows hands a program its arguments in UTF-16; the rest of the program speaks UTF-8.
+int wmain(int count, wchar_t** values) {
+  std::vector<std::string> arguments;
+  for (int index = 1; index < count; ++index) {
+    arguments.push_back(emberkeep::windows::utf8_of_path(emberkeep::Path(values[index])));
+  }
+  emberkeep::run_emberkeep(arguments);
+}
+#else
 int main(int count, char** values) {
   emberkeep::run_emberkeep({values + 1, values + count});
 }
+#endif

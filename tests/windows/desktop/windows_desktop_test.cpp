@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -140,6 +141,90 @@ TEST_F(WindowsDesktopOnADisplay, TheIconAppearsAndItsEntriesAndClicksReachTheHan
 
   tray->reset();
   EXPECT_EQ(::FindWindowW(NotificationIcon::k_window_class, L"emberkeep-test-tray"), nullptr);
+}
+
+/// emberkeep.exe beside this program, in window mode on a fresh data root.
+class RunningApplication {
+ public:
+  explicit RunningApplication(const std::filesystem::path& data_root) {
+    const std::filesystem::path program = beside_this_program(L"emberkeep.exe");
+    ::SetEnvironmentVariableW(L"EMBERKEEP_DATA_ROOT", data_root.c_str());
+    std::wstring command_line = L"\"" + program.native() + L"\" --port 0";
+    STARTUPINFOW startup{.cb = sizeof(STARTUPINFOW)};
+    PROCESS_INFORMATION process{};
+    is_started_ = ::CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                   nullptr, &startup, &process) != FALSE;
+    ::SetEnvironmentVariableW(L"EMBERKEEP_DATA_ROOT", nullptr);
+    if (!is_started_) return;
+    ::CloseHandle(process.hThread);
+    process_ = process.hProcess;
+  }
+  RunningApplication(const RunningApplication&) = delete;
+  ~RunningApplication() {
+    if (process_ == nullptr) return;
+    if (::WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) ::TerminateProcess(process_, 1);
+    ::CloseHandle(process_);
+  }
+
+  [[nodiscard]] bool is_started() const { return is_started_; }
+
+  /// Its icon's window, once it is there (bounded wait).
+  [[nodiscard]] HWND tray_window() const {
+    for (int round = 0; round < 600; ++round) {
+      if (const HWND window = ::FindWindowW(NotificationIcon::k_window_class, L"emberkeep-scheduler-tray")) {
+        return window;
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+    return nullptr;
+  }
+
+  /// Its exit code once it has ended within `limit`; none otherwise.
+  [[nodiscard]] std::optional<DWORD> exit_code(std::chrono::milliseconds limit) const {
+    if (::WaitForSingleObject(process_, static_cast<DWORD>(limit.count())) != WAIT_OBJECT_0)
+      return std::nullopt;
+    DWORD code = 0;
+    ::GetExitCodeProcess(process_, &code);
+    return code;
+  }
+
+ private:
+  bool is_started_ = false;
+  HANDLE process_ = nullptr;
+};
+
+std::filesystem::path fresh_data_root() {
+  const std::filesystem::path root =
+      beside_this_program(L"") / (L"desktop-test-root-" + std::to_wstring(::GetCurrentProcessId()));
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(root);
+  return root;
+}
+
+// The whole application in window mode: its page opens in the default browser with the secret in the
+// fragment, as a run without a window prints it; the icon's "Emberkeep 열기" opens it again, and its last
+// entry ends the application.
+TEST_F(WindowsDesktopOnADisplay, TheApplicationOpensItsPageAndItsIconOpensItAgainAndEndsIt) {
+  if (!std::filesystem::exists(beside_this_program(L"emberkeep.exe"))) GTEST_SKIP() << "no emberkeep.exe";
+  const RecordingBrowser browser;
+  ASSERT_TRUE(browser.is_set());
+  const std::filesystem::path root = fresh_data_root();
+  const RunningApplication application(root);
+  ASSERT_TRUE(application.is_started());
+
+  const std::vector<std::string> opened = browser.addresses(1);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_THAT(opened[0], ::testing::MatchesRegex("http://127\\.0\\.0\\.1:\\d+/#token=\\w+"));
+
+  const HWND tray = application.tray_window();
+  ASSERT_NE(tray, nullptr);
+  ::SendMessageW(tray, WM_COMMAND, 1, 0);  // "Emberkeep 열기", the menu's first entry
+  EXPECT_THAT(browser.addresses(2), ElementsAre(opened[0], opened[0]));
+
+  ::SendMessageW(tray, WM_COMMAND, 8, 0);  // "Emberkeep 완전 종료", its last
+  EXPECT_EQ(application.exit_code(30s), 0u);
+  std::error_code ignored;
+  std::filesystem::remove_all(root, ignored);
 }
 
 }  // namespace
