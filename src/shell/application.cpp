@@ -277,7 +277,10 @@ Answer Application::call_facility(CommandRequest& call) {
   } else if (name == "window/close") {
     handle_.exit(0);
   } else if (name == "window/request-close") {
-    if (desktop_ != nullptr) return fail("창 닫기 요청은 창 없이 실행할 때만 보낼 수 있습니다.");
+    // A page in the user's browser has no window to close: it asks as a page without a desktop does.
+    if (desktop_ != nullptr && (window_ == nullptr || window_->is_own_window())) {
+      return fail("창 닫기 요청은 창 없이 실행할 때만 보낼 수 있습니다.");
+    }
     request_close();
   } else if (name == "process/restart") {
     services_->end({.restart = true});
