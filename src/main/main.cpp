@@ -16,6 +16,8 @@
 #include "shell/launch_options.h"
 
 #ifdef _WIN32
+#include <windows.h>
+
 #include "platform/windows/wide_text.h"
 #endif
 
@@ -75,6 +77,8 @@ void print_page_address(const Bridge& bridge) {
 #ifdef _WIN32
 // Windows hands a program its arguments in UTF-16; the rest of the program speaks UTF-8.
 int wmain(int count, wchar_t** values) {
+  // What it prints is UTF-8, Korean included; a console shows it as such.
+  ::SetConsoleOutputCP(CP_UTF8);
   std::vector<std::string> arguments;
   for (int index = 1; index < count; ++index) {
     arguments.push_back(emberkeep::windows::utf8_of_path(emberkeep::Path(values[index])));
