@@ -107,6 +107,13 @@ Result<std::optional<Path>> WindowsDesktop::choose_folder(const std::string& tit
 
 void WindowsDesktop::on_disconnected(std::function<void()> /*last_duty*/) {}
 
+void BrowserPage::show() {
+  const auto now = std::chrono::steady_clock::now();
+  if (last_shown_ && now - *last_shown_ < k_same_request) return;
+  last_shown_ = now;
+  load_page();
+}
+
 // The browser may take a moment to start (the opener waits to see whether it gives up at once), so that
 // happens beside the main thread.
 void BrowserPage::load_page() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -40,14 +41,19 @@ class BrowserPage : public MainWindow {
 
   void load_page() override;
   void hide() override {}
-  void show() override { load_page(); }
+  /// A double click on the icon asks for the window several times; a browser would open as many tabs, so
+  /// asking again within `k_same_request` of the last time opens nothing.
+  void show() override;
   void unminimize() override {}
   void focus() override {}
   [[nodiscard]] bool is_own_window() const override { return false; }
 
  private:
+  static constexpr std::chrono::milliseconds k_same_request{1500};
+
   const std::string address_;
   const std::string application_name_;
+  std::optional<std::chrono::steady_clock::time_point> last_shown_;
 };
 
 }  // namespace emberkeep

@@ -98,8 +98,12 @@ TEST_F(WindowsDesktopOnADisplay, ThePageOpensInTheDefaultBrowserWithItsSecretAnd
   EXPECT_FALSE((*page)->is_own_window());
   (*page)->load_page();
   EXPECT_THAT(browser.addresses(1), ElementsAre(address));
-  (*page)->show();
+  // A double click asks several times at once: one more tab.
+  for (int asked = 0; asked < 3; ++asked) (*page)->show();
   EXPECT_THAT(browser.addresses(2), ElementsAre(address, address));
+  std::this_thread::sleep_for(1600ms);
+  (*page)->show();
+  EXPECT_THAT(browser.addresses(3), ElementsAre(address, address, address));
 }
 
 TEST_F(WindowsDesktopOnADisplay, TheIconAppearsAndItsEntriesAndClicksReachTheHandlers) {

@@ -39,25 +39,27 @@ TEST(WindowsMainLoop, RunsJobsFromEveryThreadInOrderAndOneAtATime) {
   };
   loop.post([&] {
     record("first begins");
+    loop.post([&] {
+      record("second");
+      loop.post([&] {
+        record("last");
+        loop.quit();
+      });
+    });
     // A job that shows a modal dialog lets that dialog's loop deliver messages; the next job still waits.
     pump_messages_for(200ms);
     record("first ends");
   });
-  loop.post([&] { record("second"); });
   std::jthread other([&] {
     for (int job = 0; job < 100; ++job) loop.post([&, job] { record("other " + std::to_string(job)); });
-    loop.post([&] {
-      record("last");
-      loop.quit();
-    });
   });
   other.join();
   loop.run();
 
   ASSERT_EQ(ran.size(), 104u);
-  EXPECT_THAT(std::vector(ran.begin(), ran.begin() + 3), ElementsAre("first begins", "first ends", "second"));
-  for (int job = 0; job < 100; ++job) EXPECT_EQ(ran[3 + job], "other " + std::to_string(job));
-  EXPECT_EQ(ran.back(), "last");
+  EXPECT_THAT(std::vector(ran.begin(), ran.begin() + 2), ElementsAre("first begins", "first ends"));
+  for (int job = 0; job < 100; ++job) EXPECT_EQ(ran[2 + job], "other " + std::to_string(job));
+  EXPECT_THAT(std::vector(ran.begin() + 102, ran.end()), ElementsAre("second", "last"));
 }
 
 TEST(WindowsMainLoop, AQuitBeforeRunEndsItAndDropsLaterJobs) {
