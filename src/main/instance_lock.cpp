@@ -11,11 +11,11 @@ constexpr std::chrono::seconds k_restart_patience{15};
 
 }  // namespace
 
-Result<FolderLock> lock_data_root() {
+Result<InstanceLock> lock_data_root() {
   const bool is_restart = take_restart_mark();
   EK_TRY_ASSIGN(const Path root, data_root());
   EK_TRY(create_folders(root));
-  auto lock = FolderLock::try_lock(root, is_restart ? k_restart_patience : std::chrono::seconds(0));
+  auto lock = InstanceLock::try_lock(root, is_restart ? k_restart_patience : std::chrono::seconds(0));
   if (!lock) {
     return fail("같은 데이터 폴더를 쓰는 Emberkeep이 이미 실행 중입니다. 실행 중인 창을 사용하세요. (" +
                 root.string() + ")");

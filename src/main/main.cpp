@@ -15,6 +15,12 @@
 #include "shell/application.h"
 #include "shell/launch_options.h"
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/windows/wide_text.h"
+#endif
+
 namespace emberkeep {
 namespace {
 
@@ -28,12 +34,14 @@ constexpr int k_start_up_failure_code = 101;
   exit_process(k_start_up_failure_code);
 }
 
+/// Held until the process ends or starts its next run: a second run on the same data root would manage the
+/// same servers.
+std::optional<InstanceLock> g_instance_lock;
+
 Result<std::unique_ptr<Application>> start_application(const std::vector<std::string>& arguments,
                                                        Desktop* desktop) try {
   EK_TRY_ASSIGN(const auto port, requested_port(arguments));
-  // Held until the process ends: a second run on the same data root would manage the same servers.
-  static std::optional<FolderLock> instance_lock;
-  EK_TRY_ASSIGN(instance_lock, lock_data_root());
+  EK_TRY_ASSIGN(g_instance_lock, lock_data_root());
   EK_TRY_ASSIGN(Registrations registrations, make_registrations());
   EK_TRY_ASSIGN(auto application, Application::build(std::move(registrations), port, desktop));
   EK_TRY(application->start());
@@ -43,7 +51,7 @@ Result<std::unique_ptr<Application>> start_application(const std::vector<std::st
 }
 
 void print_page_address(const Bridge& bridge) {
-  std::printf("Emberkeep UI: %s/#token=%s\n", bridge.origin().c_str(), bridge.secret().reveal().c_str());
+  std::printf("Emberkeep UI: %s\n", page_address(bridge).c_str());
   std::fflush(stdout);
 }
 
@@ -58,12 +66,27 @@ void print_page_address(const Bridge& bridge) {
 
   const Ending ending = (*application)->run();
   if (!ending.restart) exit_process(ending.code);
+  // Where the next run cannot take this process's place, it would otherwise wait for this one.
+  g_instance_lock.reset();
   fail_start_up(desktop.get(), executable ? restart_process(*executable, arguments) : executable.error());
 }
 
 }  // namespace
 }  // namespace emberkeep
 
+#ifdef _WIN32
+// Windows hands a program its arguments in UTF-16; the rest of the program speaks UTF-8.
+int wmain(int count, wchar_t** values) {
+  // What it prints is UTF-8, Korean included; a console shows it as such.
+  ::SetConsoleOutputCP(CP_UTF8);
+  std::vector<std::string> arguments;
+  for (int index = 1; index < count; ++index) {
+    arguments.push_back(emberkeep::windows::utf8_of_path(emberkeep::Path(values[index])));
+  }
+  emberkeep::run_emberkeep(arguments);
+}
+#else
 int main(int count, char** values) {
   emberkeep::run_emberkeep({values + 1, values + count});
 }
+#endif

@@ -39,6 +39,10 @@ std::string startup_script(const Bridge& bridge) {
 
 }  // namespace
 
+std::string page_address(const Bridge& bridge) {
+  return bridge.origin() + "/#token=" + bridge.secret().reveal();
+}
+
 /// The part of the shell that application handles keep alive.
 class Application::Services : public ShellServices {
  public:
@@ -57,6 +61,10 @@ class Application::Services : public ShellServices {
                                             const std::optional<Path>& start) override {
     if (desktop_ == nullptr) return std::nullopt;
     return desktop_->choose_folder(title, start);
+  }
+
+  void open_page() override {
+    if (window != nullptr && !window->is_own_window()) window->show();
   }
 
   bool has_window(std::string_view label) override { return find_window(label) != nullptr; }
@@ -136,7 +144,7 @@ class Application::Services : public ShellServices {
 
  private:
   MainWindow* find_window(std::string_view label) const {
-    return label == config_.window.label ? window : nullptr;
+    return label == config_.window.label && window != nullptr && window->is_own_window() ? window : nullptr;
   }
   Result<> on_window(std::string_view label, void (MainWindow::*change)()) {
     MainWindow* const found = find_window(label);
@@ -241,6 +249,7 @@ Result<> Application::open_window() {
                              .config = handle_.config().window,
                              .icon_png = registrations_.context.window_icon_png,
                              .origin = bridge_->origin(),
+                             .browser_address = page_address(*bridge_),
                              .startup_script = startup_script(*bridge_),
                              .storage_folder = root / "webview",
                              .on_close_requested = [this] { request_close(); },
@@ -268,7 +277,10 @@ Answer Application::call_facility(CommandRequest& call) {
   } else if (name == "window/close") {
     handle_.exit(0);
   } else if (name == "window/request-close") {
-    if (desktop_ != nullptr) return fail("창 닫기 요청은 창 없이 실행할 때만 보낼 수 있습니다.");
+    // A page in the user's browser has no window to close: it asks as a page without a desktop does.
+    if (desktop_ != nullptr && (window_ == nullptr || window_->is_own_window())) {
+      return fail("창 닫기 요청은 창 없이 실행할 때만 보낼 수 있습니다.");
+    }
     request_close();
   } else if (name == "process/restart") {
     services_->end({.restart = true});

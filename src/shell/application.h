@@ -36,6 +36,9 @@ struct Registrations {
   ApplicationContext context;
 };
 
+/// The page's address with the secret in its fragment, for a browser.
+[[nodiscard]] std::string page_address(const Bridge& bridge);
+
 /// Why the event loop ended.
 struct Ending {
   int code = 0;

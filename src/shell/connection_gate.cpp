@@ -1,14 +1,11 @@
 #include "shell/connection_gate.h"
 
-#include <fcntl.h>
+#ifndef _WIN32
 #include <malloc.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <sys/epoll.h>
-#include <sys/eventfd.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -17,6 +14,7 @@
 #include <utility>
 
 #include "shell/connection_stream.h"
+#include "shell/socket_calls.h"
 
 namespace emberkeep {
 namespace {
@@ -31,9 +29,19 @@ constexpr uint64_t k_trim_after_bytes = 1 << 20;
 /// A quarter of the descriptors that the process may open, so that a crowd of unfinished heads leaves room
 /// for the connections that matter and for the servers' files.
 size_t max_waiting_heads() {
+#ifdef _WIN32
+  return 1024;  // sockets are not descriptors of the C runtime there, and have no such limit
+#else
   rlimit limit{};
   if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 64;
   return std::clamp<size_t>(limit.rlim_cur / 4, 64, 1024);
+#endif
+}
+
+void give_memory_back() {
+#ifndef _WIN32
+  malloc_trim(0);
+#endif
 }
 
 std::string_view reason_of(int status) {
@@ -53,25 +61,25 @@ std::string_view reason_of(int status) {
   }
 }
 
-void send_refusal(int socket, int status) {
+void send_refusal(socket_t socket, int status) {
   const std::string answer = "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason_of(status)) +
                              "\r\nContent-Length: 0\r\nConnection: close\r\nCache-Control: no-store\r\n"
                              "X-Content-Type-Options: nosniff\r\n\r\n";
   // The answer fits in any socket's buffer; a client that does not read it loses it.
-  (void)::send(socket, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  (void)socket_calls::send_now(socket, answer.data(), answer.size());
 }
 
-void close_socket(int socket) {
-  ::shutdown(socket, SHUT_RDWR);
-  ::close(socket);
+void close_socket(socket_t socket) {
+  ::shutdown(socket, socket_calls::k_shut_both);
+  socket_calls::close_now(socket);
 }
 
 }  // namespace
 
 struct ConnectionGate::Connection {
-  Connection(int accepted, const HeadRules& rules) : socket(accepted), screen(rules) {}
+  Connection(socket_t accepted, const HeadRules& rules) : socket(accepted), screen(rules) {}
 
-  const int socket;
+  const socket_t socket;
   std::string received;
   HeadScreen screen;
   Clock::time_point deadline;
@@ -86,25 +94,18 @@ ConnectionGate::ConnectionGate(HeadRules rules, std::chrono::milliseconds write_
     : rules_(std::move(rules)),
       write_timeout_(write_timeout),
       serve_(std::move(serve)),
-      max_waiting_heads_(max_waiting_heads()),
-      epoll_(epoll_create1(EPOLL_CLOEXEC)),
-      wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
-  epoll_event event{.events = EPOLLIN, .data = {.fd = wake_}};
-  epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &event);
+      max_waiting_heads_(max_waiting_heads()) {
   watcher_ = std::thread([this] { watch(); });
 }
 
 ConnectionGate::~ConnectionGate() {
   stop();
-  ::close(wake_);
-  ::close(epoll_);
 }
 
-void ConnectionGate::admit(int socket) {
-  const int flags = fcntl(socket, F_GETFL);
-  fcntl(socket, F_SETFL, flags | O_NONBLOCK);
+void ConnectionGate::admit(socket_t socket) {
+  socket_calls::make_non_blocking(socket);
   const int yes = 1;
-  setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+  setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&yes), sizeof yes);
   auto connection = std::make_shared<Connection>(socket, rules_);
   connection->deadline = Clock::now() + k_head_time;
   hand_back(std::move(connection));
@@ -120,8 +121,7 @@ void ConnectionGate::hand_back(Shared connection) {
       return;
     }
   }
-  const uint64_t one = 1;
-  (void)::write(wake_, &one, sizeof one);
+  sockets_.wake();
 }
 
 void ConnectionGate::stop() {
@@ -130,14 +130,13 @@ void ConnectionGate::stop() {
     if (stopping_) return;
     stopping_ = true;
   }
-  const uint64_t one = 1;
-  (void)::write(wake_, &one, sizeof one);
+  sockets_.wake();
   if (watcher_.joinable()) watcher_.join();
   {
     const std::lock_guard lock(active_mutex_);
     for (const Shared& connection : active_) {
       connection->ended = true;
-      ::shutdown(connection->socket, SHUT_RDWR);
+      ::shutdown(connection->socket, socket_calls::k_shut_both);
     }
   }
   commands_.finish();
@@ -146,16 +145,8 @@ void ConnectionGate::stop() {
 }
 
 void ConnectionGate::watch() {
-  std::array<epoll_event, 64> events{};
   while (true) {
-    const int count = epoll_wait(epoll_, events.data(), events.size(), next_timeout_ms());
-    for (int index = 0; index < count; ++index) {
-      const int socket = events[index].data.fd;
-      if (socket == wake_) {
-        uint64_t ignored = 0;
-        (void)::read(wake_, &ignored, sizeof ignored);
-        continue;
-      }
+    for (const socket_t socket : sockets_.wait(next_timeout_ms())) {
       const auto found = waiting_.find(socket);
       if (found == waiting_.end()) continue;
       const Shared connection = found->second;
@@ -190,9 +181,8 @@ void ConnectionGate::take_in(Shared connection) {
     close_waiting(oldest->first);
   }
   connection->order = next_order_++;
-  const int socket = connection->socket;
-  epoll_event event{.events = EPOLLIN | EPOLLRDHUP, .data = {.fd = socket}};
-  if (epoll_ctl(epoll_, EPOLL_CTL_ADD, socket, &event) != 0) {
+  const socket_t socket = connection->socket;
+  if (!sockets_.add(socket)) {
     close_socket(socket);
     return;
   }
@@ -210,9 +200,9 @@ void ConnectionGate::take_in(Shared connection) {
 void ConnectionGate::read_head(const Shared& connection) {
   std::array<char, 16 << 10> buffer{};
   while (true) {
-    const ssize_t count = ::recv(connection->socket, buffer.data(), buffer.size(), MSG_DONTWAIT);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    const ssize_t count = socket_calls::receive_now(connection->socket, buffer.data(), buffer.size());
+    if (count < 0 && socket_calls::was_interrupted()) continue;
+    if (count < 0 && socket_calls::would_block()) return;
     if (count <= 0) return close_waiting(connection->socket);
 
     connection->received.append(buffer.data(), static_cast<size_t>(count));
@@ -227,9 +217,9 @@ void ConnectionGate::read_head(const Shared& connection) {
 void ConnectionGate::drain(const Shared& connection) {
   std::array<char, 16 << 10> buffer{};
   while (true) {
-    const ssize_t count = ::recv(connection->socket, buffer.data(), buffer.size(), MSG_DONTWAIT);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    const ssize_t count = socket_calls::receive_now(connection->socket, buffer.data(), buffer.size());
+    if (count < 0 && socket_calls::was_interrupted()) continue;
+    if (count < 0 && socket_calls::would_block()) return;
     connection->drained += static_cast<size_t>(std::max<ssize_t>(count, 0));
     if (count <= 0 || connection->drained > k_max_linger_bytes) return close_waiting(connection->socket);
   }
@@ -237,25 +227,25 @@ void ConnectionGate::drain(const Shared& connection) {
 
 void ConnectionGate::refuse(const Shared& connection, int status) {
   send_refusal(connection->socket, status);
-  ::shutdown(connection->socket, SHUT_WR);
+  ::shutdown(connection->socket, socket_calls::k_shut_send);
   connection->is_lingering = true;
   std::string().swap(connection->received);
   connection->deadline = Clock::now() + k_linger_time;
 }
 
-void ConnectionGate::close_waiting(int socket) {
-  epoll_ctl(epoll_, EPOLL_CTL_DEL, socket, nullptr);
+void ConnectionGate::close_waiting(socket_t socket) {
+  sockets_.remove(socket);
   waiting_.erase(socket);
   close_socket(socket);
 }
 
 void ConnectionGate::expire() {
   const auto now = Clock::now();
-  std::vector<int> expired;
+  std::vector<socket_t> expired;
   for (const auto& [socket, connection] : waiting_) {
     if (connection->deadline <= now) expired.push_back(socket);
   }
-  for (const int socket : expired) close_waiting(socket);
+  for (const socket_t socket : expired) close_waiting(socket);
 }
 
 int ConnectionGate::next_timeout_ms() const {
@@ -266,7 +256,7 @@ int ConnectionGate::next_timeout_ms() const {
 }
 
 void ConnectionGate::dispatch(const Shared& connection) {
-  epoll_ctl(epoll_, EPOLL_CTL_DEL, connection->socket, nullptr);
+  sockets_.remove(connection->socket);
   waiting_.erase(connection->socket);
 
   const RequestKind kind = connection->verdict.kind;
@@ -285,7 +275,7 @@ void ConnectionGate::dispatch(const Shared& connection) {
         const Shared oldest = streams_.front();
         streams_.pop_front();
         oldest->ended = true;
-        ::shutdown(oldest->socket, SHUT_RDWR);
+        ::shutdown(oldest->socket, socket_calls::k_shut_both);
       }
     }
   }
@@ -317,7 +307,7 @@ void ConnectionGate::serve(const Shared& connection) {
   bool closed = false;
   const bool goes_on = !connection->ended && serve_(stream, must_close, closed);
   const bool took_body = stream.bytes_read() >= verdict.head_bytes + verdict.content_length;
-  if (verdict.content_length >= k_trim_after_bytes) malloc_trim(0);
+  if (verdict.content_length >= k_trim_after_bytes) give_memory_back();
 
   forget(connection);
   if (!goes_on || must_close || closed || !took_body || connection->ended) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "shell/request_head.h"
+#include "shell/socket_watcher.h"
 #include "shell/task_pool.h"
 
 namespace emberkeep {
@@ -41,7 +42,7 @@ class ConnectionGate {
   ~ConnectionGate();
 
   /// Takes over `socket`.
-  void admit(int socket);
+  void admit(socket_t socket);
 
   /// Closes every connection and waits for the workers. Nothing is admitted from then on.
   void stop();
@@ -58,7 +59,7 @@ class ConnectionGate {
   void dispatch(const Shared& connection);
   void serve(const Shared& connection);
   void forget(const Shared& connection);
-  void close_waiting(int socket);
+  void close_waiting(socket_t socket);
   void hand_back(Shared connection);
   [[nodiscard]] int next_timeout_ms() const;
   void expire();
@@ -67,15 +68,14 @@ class ConnectionGate {
   const std::chrono::milliseconds write_timeout_;
   const Serve serve_;
   const size_t max_waiting_heads_;
-  int epoll_ = -1;
-  int wake_ = -1;
+  SocketWatcher sockets_;
 
   std::mutex inbox_mutex_;
   std::vector<Shared> inbox_;
   bool stopping_ = false;
 
   /// The watching thread's own.
-  std::unordered_map<int, Shared> waiting_;
+  std::unordered_map<socket_t, Shared> waiting_;
   uint64_t next_order_ = 0;
 
   std::mutex active_mutex_;

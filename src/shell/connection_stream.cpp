@@ -1,12 +1,14 @@
 #include "shell/connection_stream.h"
 
+#ifndef _WIN32
 #include <arpa/inet.h>
-#include <poll.h>
-#include <sys/socket.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
+
+#include "shell/socket_calls.h"
 
 namespace emberkeep {
 namespace {
@@ -27,7 +29,7 @@ void describe_address(const sockaddr_storage& address, std::string& ip, int& por
 
 }  // namespace
 
-ConnectionStream::ConnectionStream(int socket, std::string received, Clock::time_point read_deadline,
+ConnectionStream::ConnectionStream(socket_t socket, std::string received, Clock::time_point read_deadline,
                                    std::chrono::milliseconds write_timeout, const std::atomic<bool>& ended)
     : socket_(socket),
       received_(std::move(received)),
@@ -36,12 +38,12 @@ ConnectionStream::ConnectionStream(int socket, std::string received, Clock::time
       ended_(ended) {}
 
 bool ConnectionStream::wait_for(short events, int timeout_ms) const {
-  pollfd watched{.fd = socket_, .events = events, .revents = 0};
+  short came = 0;
   int ready = 0;
   do {
-    ready = ::poll(&watched, 1, timeout_ms);
-  } while (ready < 0 && errno == EINTR);
-  return ready > 0 && !ended_ && (watched.revents & events) != 0;
+    ready = socket_calls::poll_one(socket_, events, timeout_ms, came);
+  } while (ready < 0 && socket_calls::was_interrupted());
+  return ready > 0 && !ended_ && (came & events) != 0;
 }
 
 int ConnectionStream::read_wait_ms() const {
@@ -57,8 +59,7 @@ bool ConnectionStream::is_readable() const {
 // The page behind an idle event stream sends nothing, so a readable end of stream means that it is gone.
 bool ConnectionStream::is_writable() const {
   if (ended_ || !wait_for(POLLOUT, static_cast<int>(write_timeout_.count()))) return false;
-  char byte = 0;
-  return ::recv(socket_, &byte, 1, MSG_PEEK | MSG_DONTWAIT) != 0;
+  return socket_calls::peek_now(socket_) != 0;
 }
 
 ssize_t ConnectionStream::read(char* into, size_t size) {
@@ -75,8 +76,8 @@ ssize_t ConnectionStream::read(char* into, size_t size) {
   if (!wait_for(POLLIN, read_wait_ms())) return -1;
   ssize_t count = 0;
   do {
-    count = ::recv(socket_, into, size, MSG_DONTWAIT);
-  } while (count < 0 && errno == EINTR);
+    count = socket_calls::receive_now(socket_, into, size);
+  } while (count < 0 && socket_calls::was_interrupted());
   if (count > 0) bytes_read_ += static_cast<uint64_t>(count);
   return count;
 }
@@ -85,8 +86,8 @@ ssize_t ConnectionStream::write(const char* bytes, size_t size) {
   if (!wait_for(POLLOUT, static_cast<int>(write_timeout_.count()))) return -1;
   ssize_t count = 0;
   do {
-    count = ::send(socket_, bytes, size, MSG_NOSIGNAL | MSG_DONTWAIT);
-  } while (count < 0 && errno == EINTR);
+    count = socket_calls::send_now(socket_, bytes, size);
+  } while (count < 0 && socket_calls::was_interrupted());
   return count;
 }
 

@@ -16,7 +16,7 @@ class ConnectionStream : public httplib::Stream {
   using Clock = std::chrono::steady_clock;
 
   /// Once `ended` is set, every read and write fails.
-  ConnectionStream(int socket, std::string received, Clock::time_point read_deadline,
+  ConnectionStream(socket_t socket, std::string received, Clock::time_point read_deadline,
                    std::chrono::milliseconds write_timeout, const std::atomic<bool>& ended);
 
   bool is_readable() const override;
@@ -36,7 +36,7 @@ class ConnectionStream : public httplib::Stream {
   [[nodiscard]] bool wait_for(short events, int timeout_ms) const;
   [[nodiscard]] int read_wait_ms() const;
 
-  const int socket_;
+  const socket_t socket_;
   std::string received_;
   size_t received_offset_ = 0;
   const Clock::time_point read_deadline_;

@@ -18,6 +18,9 @@ struct WindowSetup {
   std::string icon_png;
   /// The only origin that the window shows, without a final "/".
   std::string origin;
+  /// The page's address with the secret in its fragment, as a run without a window prints it: for a desktop
+  /// that leaves the page to the user's browser.
+  std::string browser_address;
   /// Runs in the top frame before the page's own scripts.
   std::string startup_script;
   /// Where the page's local and indexed storage are kept.
@@ -40,6 +43,10 @@ class MainWindow {
   virtual void show() = 0;
   virtual void unminimize() = 0;
   virtual void focus() = 0;
+
+  /// False where the user's browser shows the page instead: then the shell has no window to hide, show or
+  /// close, and `show` opens the page once more.
+  [[nodiscard]] virtual bool is_own_window() const { return true; }
 };
 
 struct TraySetup {

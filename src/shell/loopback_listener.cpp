@@ -1,14 +1,19 @@
 #include "shell/loopback_listener.h"
 
+#ifndef _WIN32
 #include <pthread.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#endif
 
 #include <string>
 #include <utility>
 
 #include "platform/os_error.h"
 #include "shell/connection_gate.h"
+#include "shell/socket_calls.h"
+
+#ifdef _WIN32
+#include "platform/windows/windows_error.h"
+#endif
 
 namespace emberkeep {
 namespace {
@@ -27,20 +32,28 @@ class HandOver : public httplib::TaskQueue {
 };
 
 /// In place of the library's SO_REUSEPORT, with which a second instance would take over half of the requests.
+/// On Windows SO_REUSEADDR would let anyone take the port over, and rebinding after a restart needs nothing.
 void allow_rebinding_after_restart(socket_t socket) {
   const int yes = 1;
+#ifdef _WIN32
+  setsockopt(socket, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&yes), sizeof yes);
+#else
   setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+#endif
 }
 
 /// The library matches paths and headers by recursion, up to 6 MiB deep for the longest that it accepts, and
 /// before any secret is checked. New threads get as little as 2 MiB, depending on the user's stack limit.
+/// On Windows every thread gets the stack that the executable's header names (linked with a larger one).
 void give_new_threads_a_full_stack() {
+#ifndef _WIN32
   constexpr size_t k_stack_bytes = 8 << 20;
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
   pthread_attr_setstacksize(&attributes, k_stack_bytes);
   pthread_setattr_default_np(&attributes);
   pthread_attr_destroy(&attributes);
+#endif
 }
 
 }  // namespace
@@ -63,9 +76,9 @@ LoopbackListener::LoopbackListener(HeadRules rules) {
 // The library's `stop` does nothing until the acceptor has begun, so the socket is closed here.
 LoopbackListener::~LoopbackListener() {
   const socket_t socket = svr_sock_.exchange(INVALID_SOCKET);
-  if (socket != INVALID_SOCKET) ::shutdown(socket, SHUT_RDWR);
+  if (socket != INVALID_SOCKET) ::shutdown(socket, socket_calls::k_shut_both);
   if (acceptor_.joinable()) acceptor_.join();
-  if (socket != INVALID_SOCKET) ::close(socket);
+  if (socket != INVALID_SOCKET) socket_calls::close_now(socket);
   gate_->stop();
 }
 
@@ -82,7 +95,11 @@ Result<uint16_t> LoopbackListener::bind(std::optional<uint16_t> port) {
     if (bind_to_port(k_address, candidate)) bound = candidate;
   }
   if (bound < 0) {
+#ifdef _WIN32
+    const std::string cause = windows::windows_error_text(static_cast<unsigned long>(::WSAGetLastError()));
+#else
     const std::string cause = last_os_error_text();
+#endif
     return fail("포트 " + std::to_string(first) + "번을 열지 못했습니다: " + cause);
   }
   // The library's queue of five drops connections when the page opens several at once.

@@ -10,7 +10,7 @@ struct _GSource;
 namespace emberkeep {
 
 /// The main thread's event loop, with or without a window: it turns GLib's default context, which also
-/// carries the window's events. A process has one at a time.
+/// carries the window's events (on Windows, the thread's message queue). A process has one at a time.
 class MainLoop {
  public:
   MainLoop();
@@ -21,7 +21,8 @@ class MainLoop {
   /// dialog. After `quit` a job is destroyed without being run.
   void post(std::function<void()> job);
 
-  /// Runs `job` on the loop whenever the process is asked to end (SIGINT, SIGTERM, SIGHUP).
+  /// Runs `job` on the loop whenever the process is asked to end (SIGINT, SIGTERM, SIGHUP; on Windows the
+  /// console's Ctrl+C, Ctrl+Break and close).
   void on_termination_signal(std::function<void()> job);
 
   /// Keeps the calling thread until `quit`.
@@ -37,8 +38,19 @@ class MainLoop {
   std::mutex mutex_;
   std::deque<std::function<void()>> jobs_;
   bool has_quit_ = false;
+#ifdef _WIN32
+  friend struct MainLoopMessages;
+  void signal_job();
+
+  /// A message-only window whose messages run the jobs; a job's message is pending while this is set.
+  void* window_ = nullptr;
+  bool is_signalled_ = false;
+  /// Set on the main thread while a job runs (a modal dialog's own loop may deliver the next message).
+  bool is_running_job_ = false;
+#else
   /// Ready for as long as there are jobs.
   _GSource* job_source_;
+#endif
 
   std::function<void()> termination_job_;
   std::vector<unsigned> signal_sources_;

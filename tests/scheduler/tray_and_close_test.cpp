@@ -324,6 +324,10 @@ TEST_F(TrayAndClose, TheOpenAndStatusEntriesShowTheWindow) {
   must(create_scheduler_tray(windowless.handle()));
   handle_tray_menu_event(windowless.handle(), "emberkeep-tray-open");
   EXPECT_EQ(windowless.tray()->title, "Emberkeep - 활성 예약 0개");
+  // Without a window of its own the shell opens the page (in a browser) instead.
+  handle_tray_menu_event(windowless.handle(), "emberkeep-tray-status");
+  EXPECT_EQ(windowless.pages_opened(), 2);
+  EXPECT_EQ(app.pages_opened(), 0);
 }
 
 TEST_F(TrayAndClose, OnlyALeftClickOrDoubleClickOnTheIconShowsTheWindow) {

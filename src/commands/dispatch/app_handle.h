@@ -40,6 +40,10 @@ class ShellServices {
     return std::nullopt;
   }
 
+  /// Shows the page where the application has no window of its own (in the user's browser); nothing
+  /// without a desktop. Main thread only.
+  virtual void open_page() {}
+
   /// The window with `label`: whether it exists, and showing, hiding, restoring from minimised and focusing
   /// it. Each fails when there is no such window.
   [[nodiscard]] virtual bool has_window(std::string_view /*label*/) { return false; }

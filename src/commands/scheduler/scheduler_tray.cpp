@@ -100,6 +100,8 @@ void show_main_window(const AppHandle& app) {
     static_cast<void>(shell.show_window(k_main_window));
     static_cast<void>(shell.unminimize_window(k_main_window));
     static_cast<void>(shell.focus_window(k_main_window));
+  } else {
+    shell.open_page();
   }
   refresh_scheduler_tray(app);
 }

@@ -1,0 +1,235 @@
+#include "shell/windows/windows_desktop.h"
+
+#include <gmock/gmock.h>
+#include <windows.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "shell/main_loop.h"
+#include "shell/windows/notification_icon.h"
+
+// The Windows desktop on a display (under wine: Xvfb). The default browser is a recording program: wine hands
+// web addresses to the programs that its key Software\Wine\WineBrowser names.
+namespace emberkeep::test {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::ElementsAre;
+
+std::filesystem::path beside_this_program(const wchar_t* name) {
+  wchar_t self[MAX_PATH + 1] = {};
+  ::GetModuleFileNameW(nullptr, self, MAX_PATH + 1);
+  return std::filesystem::path(self).parent_path() / name;
+}
+
+std::string read_file(const std::filesystem::path& file) {
+  std::ifstream stream(file, std::ios::binary);
+  std::ostringstream text;
+  text << stream.rdbuf();
+  return text.str();
+}
+
+/// The recording browser (a script the build puts beside this program) as the browser of wine, for as long
+/// as this lives; the lines that it records.
+class RecordingBrowser {
+ public:
+  RecordingBrowser() {
+    std::filesystem::remove(record_);
+    using UnixName = char* (*)(const wchar_t*);
+    const auto unix_name = reinterpret_cast<UnixName>(reinterpret_cast<void*>(
+        ::GetProcAddress(::GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
+    if (unix_name == nullptr) return;
+    char* script = unix_name(beside_this_program(L"recording_browser.sh").c_str());
+    if (script == nullptr) return;
+    std::wstring browsers(script, script + std::strlen(script));
+    ::HeapFree(::GetProcessHeap(), 0, script);
+    is_set_ = ::RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Wine\\WineBrowser", L"Browsers", REG_SZ,
+                                browsers.c_str(),
+                                static_cast<DWORD>((browsers.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+  }
+  RecordingBrowser(const RecordingBrowser&) = delete;
+  ~RecordingBrowser() {
+    ::RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Software\\Wine\\WineBrowser", L"Browsers");
+    std::filesystem::remove(record_);
+  }
+
+  [[nodiscard]] bool is_set() const { return is_set_; }
+
+  /// Waits (bounded) until `count` addresses have arrived.
+  [[nodiscard]] std::vector<std::string> addresses(size_t count) const {
+    std::vector<std::string> lines;
+    for (int round = 0; round < 400; ++round) {
+      lines.clear();
+      std::istringstream text(read_file(record_));
+      for (std::string line; std::getline(text, line);) lines.push_back(line);
+      if (lines.size() >= count) break;
+      std::this_thread::sleep_for(25ms);
+    }
+    return lines;
+  }
+
+ private:
+  const std::filesystem::path record_ = beside_this_program(L"recorded-browser.txt");
+  bool is_set_ = false;
+};
+
+class WindowsDesktopOnADisplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (::GetEnvironmentVariableW(L"DISPLAY", nullptr, 0) == 0) GTEST_SKIP() << "no display";
+  }
+};
+
+TEST_F(WindowsDesktopOnADisplay, ThePageOpensInTheDefaultBrowserWithItsSecretAndAgainWhenShown) {
+  const RecordingBrowser browser;
+  ASSERT_TRUE(browser.is_set());
+  WindowsDesktop desktop("Emberkeep");
+  const std::string address = "http://127.0.0.1:21650/#token=Secret-Token_42";
+  auto page = desktop.open_window({.origin = "http://127.0.0.1:21650", .browser_address = address});
+  ASSERT_TRUE(page) << page.error();
+  EXPECT_FALSE((*page)->is_own_window());
+  (*page)->load_page();
+  EXPECT_THAT(browser.addresses(1), ElementsAre(address));
+  // A double click asks several times at once: one more tab.
+  for (int asked = 0; asked < 3; ++asked) (*page)->show();
+  EXPECT_THAT(browser.addresses(2), ElementsAre(address, address));
+  std::this_thread::sleep_for(1600ms);
+  (*page)->show();
+  EXPECT_THAT(browser.addresses(3), ElementsAre(address, address, address));
+}
+
+TEST_F(WindowsDesktopOnADisplay, TheIconAppearsAndItsEntriesAndClicksReachTheHandlers) {
+  MainLoop loop;
+  WindowsDesktop desktop("Emberkeep");
+  std::vector<std::string> chosen;
+  std::vector<TrayIconEvent> clicks;
+  auto tray = desktop.create_tray({
+      .id = "emberkeep-test-tray",
+      .content = {.title = "Emberkeep 예약 상태",
+                  .entries = {{.id = "open", .text = "Emberkeep 열기"},
+                              {},
+                              {.id = "count", .text = "실행 중인 서버: 0개", .enabled = false},
+                              {.id = "exit", .text = "Emberkeep 완전 종료"}},
+                  .middle_click_entry = "open"},
+      .icon_png = read_file(EMBERKEEP_TEST_ICON),
+      .handlers = {.on_entry = [&](const std::string& id) { chosen.push_back(id); },
+                   .on_icon = [&](TrayIconEvent event) { clicks.push_back(event); }},
+  });
+  ASSERT_TRUE(tray) << tray.error();
+  EXPECT_TRUE((*tray)->is_reachable());
+
+  const HWND window = ::FindWindowW(NotificationIcon::k_window_class, L"emberkeep-test-tray");
+  ASSERT_NE(window, nullptr);
+  for (const WPARAM entry : {1, 2, 3, 4, 9}) ::SendMessageW(window, WM_COMMAND, entry, 0);
+  EXPECT_THAT(chosen, ElementsAre("open", "exit"));  // not the separator, the disabled line or none
+
+  chosen.clear();
+  for (const LPARAM mouse : {WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_MBUTTONUP}) {
+    ::SendMessageW(window, NotificationIcon::k_icon_message, 1, mouse);
+  }
+  EXPECT_THAT(clicks,
+              ElementsAre(TrayIconEvent::LeftUp, TrayIconEvent::LeftDoubleClick, TrayIconEvent::MiddleUp));
+  EXPECT_THAT(chosen, ElementsAre("open"));
+
+  (*tray)->set_content({.title = "Emberkeep - 활성 예약 1개", .entries = {{.id = "only", .text = "하나"}}});
+  ::SendMessageW(window, WM_COMMAND, 1, 0);
+  EXPECT_THAT(chosen, ElementsAre("open", "only"));
+
+  tray->reset();
+  EXPECT_EQ(::FindWindowW(NotificationIcon::k_window_class, L"emberkeep-test-tray"), nullptr);
+}
+
+/// emberkeep.exe beside this program, in window mode on a fresh data root.
+class RunningApplication {
+ public:
+  explicit RunningApplication(const std::filesystem::path& data_root) {
+    const std::filesystem::path program = beside_this_program(L"emberkeep.exe");
+    ::SetEnvironmentVariableW(L"EMBERKEEP_DATA_ROOT", data_root.c_str());
+    std::wstring command_line = L"\"" + program.native() + L"\" --port 0";
+    STARTUPINFOW startup{.cb = sizeof(STARTUPINFOW)};
+    PROCESS_INFORMATION process{};
+    is_started_ = ::CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                   nullptr, &startup, &process) != FALSE;
+    ::SetEnvironmentVariableW(L"EMBERKEEP_DATA_ROOT", nullptr);
+    if (!is_started_) return;
+    ::CloseHandle(process.hThread);
+    process_ = process.hProcess;
+  }
+  RunningApplication(const RunningApplication&) = delete;
+  ~RunningApplication() {
+    if (process_ == nullptr) return;
+    if (::WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) ::TerminateProcess(process_, 1);
+    ::CloseHandle(process_);
+  }
+
+  [[nodiscard]] bool is_started() const { return is_started_; }
+
+  /// Its icon's window, once it is there (bounded wait).
+  [[nodiscard]] HWND tray_window() const {
+    for (int round = 0; round < 600; ++round) {
+      if (const HWND window = ::FindWindowW(NotificationIcon::k_window_class, L"emberkeep-scheduler-tray")) {
+        return window;
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+    return nullptr;
+  }
+
+  /// Its exit code once it has ended within `limit`; none otherwise.
+  [[nodiscard]] std::optional<DWORD> exit_code(std::chrono::milliseconds limit) const {
+    if (::WaitForSingleObject(process_, static_cast<DWORD>(limit.count())) != WAIT_OBJECT_0)
+      return std::nullopt;
+    DWORD code = 0;
+    ::GetExitCodeProcess(process_, &code);
+    return code;
+  }
+
+ private:
+  bool is_started_ = false;
+  HANDLE process_ = nullptr;
+};
+
+std::filesystem::path fresh_data_root() {
+  const std::filesystem::path root =
+      beside_this_program(L"") / (L"desktop-test-root-" + std::to_wstring(::GetCurrentProcessId()));
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(root);
+  return root;
+}
+
+// The whole application in window mode: its page opens in the default browser with the secret in the
+// fragment, as a run without a window prints it; the icon's "Emberkeep 열기" opens it again, and its last
+// entry ends the application.
+TEST_F(WindowsDesktopOnADisplay, TheApplicationOpensItsPageAndItsIconOpensItAgainAndEndsIt) {
+  if (!std::filesystem::exists(beside_this_program(L"emberkeep.exe"))) GTEST_SKIP() << "no emberkeep.exe";
+  const RecordingBrowser browser;
+  ASSERT_TRUE(browser.is_set());
+  const std::filesystem::path root = fresh_data_root();
+  const RunningApplication application(root);
+  ASSERT_TRUE(application.is_started());
+
+  const std::vector<std::string> opened = browser.addresses(1);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_THAT(opened[0], ::testing::MatchesRegex("http://127\\.0\\.0\\.1:\\d+/#token=\\w+"));
+
+  const HWND tray = application.tray_window();
+  ASSERT_NE(tray, nullptr);
+  ::SendMessageW(tray, WM_COMMAND, 1, 0);  // "Emberkeep 열기", the menu's first entry
+  EXPECT_THAT(browser.addresses(2), ElementsAre(opened[0], opened[0]));
+
+  ::SendMessageW(tray, WM_COMMAND, 8, 0);  // "Emberkeep 완전 종료", its last
+  EXPECT_EQ(application.exit_code(30s), 0u);
+  std::error_code ignored;
+  std::filesystem::remove_all(root, ignored);
+}
+
+}  // namespace
+}  // namespace emberkeep::test
