@@ -7,7 +7,7 @@
 #include "platform/spawn.h"
 
 // Programs on Windows, with the fake server beside this test program (tests/windows/fake_server): their
-// streams, their exit codes, and the job that holds whatever they start.
+// streams, their exit codes, and the job and tree that hold whatever they start.
 namespace emberkeep {
 namespace {
 
@@ -50,12 +50,6 @@ TEST(WindowsProcess, TalksThroughItsStreamsAndGivesItsExitCode) {
   EXPECT_FALSE(child.process->write_input("say late\n")) << "nobody reads any more";
 }
 
-/// Whether this runs under wine, which keeps no count of the processes that a job's processes start.
-bool is_wine() {
-  const HMODULE system = ::GetModuleHandleW(L"ntdll.dll");
-  return system != nullptr && ::GetProcAddress(system, "wine_get_version") != nullptr;
-}
-
 TEST(WindowsProcess, WritesBeyondThePipeSizeToAReaderAndGivesUpOnOneThatStopped) {
   // Lines the fake server ignores, many times its pipe's size.
   std::string lines;
@@ -94,16 +88,23 @@ TEST(WindowsProcess, IsKilledWhileRunning) {
 }
 
 TEST(WindowsProcess, HasEndedOnlyWhenEverythingItStartedHasAndIsKilledWithIt) {
-  if (is_wine()) GTEST_SKIP() << "wine counts no process that a job's process starts";
   SpawnedProcess child = *spawn_process(fake_server());
   EXPECT_TRUE(child.process->write_input("spawn\nexit 0\n"));
-  EXPECT_THAT(read_all(child.standard_output), testing::StartsWith("ready\r\nspawned "));
+  // The sleeping copy has the same output; the leader's lines are all there is to read.
+  std::string text;
+  char buffer[64];
+  for (int reads = 0; reads < 100 && !(text.contains("spawned ") && text.ends_with("\r\n")); ++reads) {
+    const Result<size_t> size = child.standard_output.read(buffer);
+    if (!size || *size == 0) break;
+    text.append(buffer, *size);
+  }
+  EXPECT_THAT(text, testing::StartsWith("ready\r\nspawned "));
   EXPECT_EQ(code_of(child.process->wait_for(300ms)), std::nullopt) << "the sleeping copy is still running";
   const std::optional<ProcessIdentity> identity = child.process->identity();
   ASSERT_TRUE(identity);
   EXPECT_GT(identity->process_id, 0);
   EXPECT_TRUE(child.process->kill());
-  EXPECT_EQ(code_of(child.process->wait_for(10s)), std::optional(137));
+  EXPECT_EQ(code_of(child.process->wait_for(10s)), std::optional(0)) << "the leader's own code";
 }
 
 TEST(WindowsProcess, RunAndCaptureGivesTheOutputOrFailsPastItsLimit) {

@@ -10,8 +10,9 @@
 #include "platform/os_error.h"
 #include "platform/windows/wide_text.h"
 
-// Programs by name on Windows: the folders of PATH are separated by ";", and a name without an extension
-// stands for the first of the extensions in PATHEXT that names a file.
+// Programs by name on Windows: the folders of PATH are separated by ";", the system's own folders come
+// before this process's PATH, and a name without an extension stands for a ".exe" file. (Not PATHEXT's list:
+// a ".bat" or ".cmd" would run through cmd, which reads the arguments again.)
 namespace emberkeep {
 namespace {
 
@@ -54,16 +55,13 @@ std::vector<Path> search_folders(const Launch& launch) {
   };
   if (const auto search_path = launch_variable(launch, "PATH")) add(*search_path);
   if (const auto executable = executable_path()) folders.push_back(executable->parent_path());
+  for (const auto folder_of : {::GetSystemDirectoryW, ::GetWindowsDirectoryW}) {
+    wchar_t folder[MAX_PATH + 1] = {};
+    const UINT length = folder_of(folder, MAX_PATH + 1);
+    if (length > 0 && length <= MAX_PATH) folders.emplace_back(folder);
+  }
   add(environment_variable("PATH").value_or(""));
   return folders;
-}
-
-std::vector<std::wstring> extensions() {
-  std::vector<std::wstring> found;
-  for (const std::string& entry : split(environment_variable("PATHEXT").value_or(".COM;.EXE;.BAT;.CMD"))) {
-    found.push_back(windows::path_from_utf8(entry).native());
-  }
-  return found;
 }
 
 Path made_absolute(const Path& path) {
@@ -75,14 +73,9 @@ Path made_absolute(const Path& path) {
 Result<Path> resolve_program(const Launch& launch) {
   const Path program = windows::path_from_utf8(launch.program);
   if (launch.program.find_first_of("\\/:") != std::string::npos) return made_absolute(program);
-  const std::vector<std::wstring> endings = extensions();
+  const Path file_name = program.has_extension() ? program : Path(program.native() + L".exe");
   for (const Path& folder : search_folders(launch)) {
-    const Path candidate = folder / program;
-    if (program.has_extension() && is_file(candidate)) return made_absolute(candidate);
-    for (const std::wstring& ending : endings) {
-      const Path with_ending = Path(candidate.native() + ending);
-      if (is_file(with_ending)) return made_absolute(with_ending);
-    }
+    if (const Path candidate = folder / file_name; is_file(candidate)) return made_absolute(candidate);
   }
   return fail(os_error_text(std::make_error_code(std::errc::no_such_file_or_directory)));
 }

@@ -10,14 +10,18 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/program_lookup.h"
+#include "platform/windows/console_interrupt.h"
 #include "platform/windows/handle.h"
+#include "platform/windows/process_tree.h"
 #include "platform/windows/wide_text.h"
 #include "platform/windows/windows_error.h"
 #include "platform/windows_command_line.h"
 
 // Programs on Windows: each started program and whatever it starts in turn share one job object, which
-// stands for the Linux side's process group. The job ends nothing when its handle closes, as the Linux
-// group outlives a `ChildProcess` too.
+// stands for the Linux side's process group, and one console without a window, on which the request to end
+// (Ctrl+C, the counterpart of SIGTERM) reaches all of them. The job ends nothing when its handle closes, as
+// the Linux group outlives a `ChildProcess` too.
 namespace emberkeep {
 namespace {
 
@@ -87,16 +91,20 @@ class JobProcess final : public ChildProcess {
   [[nodiscard]] Result<> terminate() override {
     EK_TRY_ASSIGN(const std::optional<int> code, exit_code_if_ended());
     if (code) return {};
-    // The program leads a console process group of its own; a console program ends on Ctrl+Break unless it
-    // handles it.
-    if (!::GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, leader_id_)) return fail(last_windows_error_text());
-    return {};
+    std::vector<DWORD> members = windows::live_tree(leader_id_, start_time_);
+    if (members.empty()) members.push_back(leader_id_);
+    return windows::interrupt_consoles_of(members);
   }
 
   [[nodiscard]] Result<> kill() override {
     EK_TRY_ASSIGN(const std::optional<int> code, exit_code_if_ended());
     if (code) return {};
     if (!::TerminateJobObject(job_.get(), k_killed_exit_code)) return fail(last_windows_error_text());
+    // What left the job, or what a system that does not follow the job's grandchildren missed.
+    for (const DWORD member : windows::live_tree(leader_id_, start_time_)) {
+      const Handle process(::OpenProcess(PROCESS_TERMINATE, FALSE, member));
+      if (process) ::TerminateProcess(process.get(), k_killed_exit_code);
+    }
     return {};
   }
 
@@ -123,6 +131,8 @@ class JobProcess final : public ChildProcess {
     }
     if (processes.list.NumberOfProcessIdsInList != 0) return std::nullopt;
     if (::WaitForSingleObject(leader_.get(), 0) != WAIT_OBJECT_0) return std::nullopt;
+    // Also what the leader started outside the job's count (wine counts none of the grandchildren).
+    if (!windows::live_tree(leader_id_, start_time_).empty()) return std::nullopt;
     DWORD code = 0;
     if (!::GetExitCodeProcess(leader_.get(), &code)) return fail(last_windows_error_text());
     exit_code_ = static_cast<int>(code);
@@ -215,20 +225,35 @@ Result<std::wstring> environment_block(const std::map<std::string, std::string>&
   return block + L'\0';
 }
 
-/// The program to start: a path as it is, a bare name looked up in the program's folder, the system
-/// folders and PATH, with ".exe" added when it has no extension.
-Result<std::wstring> program_path(const std::string& program) {
-  const auto wide = windows::utf16_of(program);
-  if (!wide || wide->empty()) return fail("no program to run");
-  if (wide->find_first_of(L"\\/:") != std::wstring::npos) return *wide;
-  std::wstring found(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = ::SearchPathW(nullptr, wide->c_str(), L".exe", static_cast<DWORD>(found.size()),
-                                       found.data(), nullptr);
-    if (length == 0) return fail(program + ": " + last_windows_error_text());
-    if (length < found.size()) return found.substr(0, length);
-    found.resize(length + 1);
+/// The program to start, found as `resolve_program` finds it.
+Result<std::wstring> program_path(const Launch& launch) {
+  if (launch.program.empty()) return fail("no program to run");
+  const Result<Path> found = resolve_program(launch);
+  if (!found) return fail(launch.program + ": " + found.error());
+  return found->native();
+}
+
+bool is_switch(const std::string& argument, char letter) {
+  return argument.size() == 2 && argument[0] == '/' && (argument[1] | 0x20) == letter;
+}
+
+/// The command line of `launch` (its program found). cmd does not read its line as the C runtime does: with
+/// "/S" before "/C" it runs the text after "/C" with its outermost quotes taken away, so that text is
+/// written as it stands, in quotes, instead of in the C runtime's quoting.
+std::string command_line_of(const Launch& launch, const Path& program) {
+  const auto cmd_switch =
+      std::ranges::find_if(launch.arguments, [](const auto& argument) { return is_switch(argument, 'c'); });
+  const bool is_cmd = ::_wcsicmp(program.filename().c_str(), L"cmd.exe") == 0;
+  const bool is_quiet = std::ranges::any_of(launch.arguments.begin(), cmd_switch,
+                                            [](const auto& argument) { return is_switch(argument, 's'); });
+  if (!is_cmd || !is_quiet || cmd_switch == launch.arguments.end()) return windows_command_line(launch);
+  Launch switches = launch;
+  switches.arguments.assign(launch.arguments.begin(), std::next(cmd_switch));
+  std::string command;
+  for (auto argument = std::next(cmd_switch); argument != launch.arguments.end(); ++argument) {
+    command += (command.empty() ? "" : " ") + *argument;
   }
+  return windows_command_line(switches) + " \"" + command + "\"";
 }
 
 FileDescriptor descriptor_of(Handle handle) {
@@ -238,10 +263,10 @@ FileDescriptor descriptor_of(Handle handle) {
 }
 
 Result<SpawnedProcess> spawn(const Launch& launch, const Path& working_folder, bool with_input) {
-  EK_TRY_ASSIGN(const std::wstring program, program_path(launch.program));
+  EK_TRY_ASSIGN(const std::wstring program, program_path(launch));
   Launch named = launch;
   named.program = windows::utf8_of(program).value_or(launch.program);
-  const auto command_line_text = windows::utf16_of(windows_command_line(named));
+  const auto command_line_text = windows::utf16_of(command_line_of(named, Path(program)));
   if (!command_line_text) return fail("the arguments are no valid text");
   std::wstring command_line = *command_line_text;
   EK_TRY_ASSIGN(const std::wstring environment, environment_block(launch.environment));
@@ -287,8 +312,9 @@ Result<SpawnedProcess> spawn(const Launch& launch, const Path& working_folder, b
   startup.lpAttributeList = attributes;
   const std::wstring folder = working_folder.empty() ? std::wstring() : working_folder.wstring();
   PROCESS_INFORMATION started{};
-  const DWORD flags = CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT | CREATE_NEW_PROCESS_GROUP |
-                      CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT;
+  // A console of its own without a window; no process group of its own, which would ignore Ctrl+C.
+  const DWORD flags =
+      CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT;
   if (!::CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, flags,
                         const_cast<wchar_t*>(environment.c_str()), folder.empty() ? nullptr : folder.c_str(),
                         &startup.StartupInfo, &started)) {
