@@ -25,8 +25,9 @@ constexpr std::array<std::string_view, 6> k_kind_folders{"jars",   "mods", "plug
 Result<std::vector<Path>> search_order(const Path& backups) {
   EK_TRY_ASSIGN(std::vector<Path> entries, list_folder(backups));
   const auto rank = [](const Path& entry) {
-    const auto found = std::ranges::find(k_kind_folders, entry.filename().native());
-    return std::pair(found - k_kind_folders.begin(), entry.filename().native());
+    const std::string name = entry.filename().string();
+    const auto found = std::ranges::find(k_kind_folders, name);
+    return std::pair(found - k_kind_folders.begin(), name);
   };
   std::ranges::sort(entries, [&](const Path& left, const Path& right) { return rank(left) < rank(right); });
   return entries;
