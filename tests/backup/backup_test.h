@@ -53,7 +53,7 @@ class BackupTest : public testing::Test {
   ServerInstance add_full_server(std::string_view properties = "level-name=world\n");
 
   [[nodiscard]] Path server_path(const Path& relative = {}) const {
-    return relative.empty() ? sandbox.path("servers/alpha") : sandbox.path("servers/alpha") / relative;
+    return relative.empty() ? sandbox.path("servers/alpha") : sandbox.path(Path("servers/alpha") / relative);
   }
   void write(const Path& relative, std::string_view content) const {
     sandbox.write(server_path(relative), content);

@@ -1,4 +1,7 @@
+#ifndef _WIN32
 #include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "backup/backup_test.h"
 #include "commands/storage/file_helpers.h"
@@ -158,11 +161,11 @@ TEST_F(Create, ListsEveryEntryByIdDescendingWithItsKindAndTime) {
   write("backups/pre-restore/full-pre-restore-1742016330000/restore-manifest.json", "[]");
   write("backups/custom/x", "custom");
   write("backups/stray.txt", "ignored");
-  const fs::file_time_type fixed = fs::file_time_type::clock::from_sys(std::chrono::sys_seconds(
-      std::chrono::sys_days(std::chrono::year(2025) / 3 / 15) + std::chrono::hours(5)));
+  const std::chrono::sys_seconds fixed(std::chrono::sys_days(std::chrono::year(2025) / 3 / 15) +
+                                       std::chrono::hours(5));
   for (const char* entry : {"backups/jars/20250101-120000-server.jar", "backups/worlds/world-20251399-000000",
                             "backups/pre-restore/full-pre-restore-1742016330000", "backups/custom/x"}) {
-    fs::last_write_time(server_path(entry), fixed);
+    sandbox.set_modified_time(server_path(entry), fixed);
   }
 
   const auto listed = must(list_backups("alpha"));
@@ -197,10 +200,12 @@ TEST_F(Create, AServerWithoutBackupsListsNothingAndAnUnreadableFolderFails) {
   EXPECT_EQ(error_of(list_backups("alpha")), "Not a directory (os error 20)");
   fs::remove(server_path("backups"));
   fs::rename(server_path("backups-aside"), server_path("backups"));
+#ifndef _WIN32  // Windows has no mode bits
   if (geteuid() == 0) GTEST_SKIP() << "root reads every folder";
   ::chmod(server_path("backups/worlds").c_str(), 0);
   EXPECT_EQ(error_of(list_backups("alpha")), "Permission denied (os error 13)");
   ::chmod(server_path("backups/worlds").c_str(), 0755);
+#endif
 }
 
 }  // namespace

@@ -27,7 +27,9 @@ class Worlds : public BackupTest {
     return save;
   }
 
-  Result<WorldImportResult> import(const Path& source) { return import_world(app.state(), "alpha", source); }
+  Result<WorldImportResult> import(const Path& source) {
+    return import_world(app.state(), "alpha", source.string());
+  }
 };
 
 TEST_F(Worlds, ListsWorldFoldersByNameWithTheirDimension) {
@@ -43,8 +45,7 @@ TEST_F(Worlds, ListsWorldFoldersByNameWithTheirDimension) {
   write("Nether/level.dat", "");
   write("plugins/x.jar", "");
   write("world_file", "a file");
-  fs::last_write_time(server_path("survival"), fs::file_time_type::clock::from_sys(std::chrono::sys_seconds(
-                                                   std::chrono::sys_days(std::chrono::year(2025) / 3 / 15))));
+  sandbox.set_modified_time(server_path("survival"), std::chrono::sys_days(std::chrono::year(2025) / 3 / 15));
 
   Texts rows;
   for (const WorldInfo& world : must(list_worlds("alpha"))) {
@@ -91,7 +92,7 @@ TEST_F(Worlds, ImportsASaveWithItsDimensionsInsideAndKeepsTheOldWorld) {
   EXPECT_EQ(sandbox.read(save / "session.lock"), "lock");  // the source stays as it was
 
   // The import backup restores as the world it replaced.
-  const std::string id = Path(*result.backup_path).filename();
+  const std::string id = Path(*result.backup_path).filename().string();
   EXPECT_EQ(restore(id), "(no error)");
   EXPECT_EQ(tree_content(server_path("world")), old_world);
   EXPECT_EQ(read("world_nether/level.dat"), "nether");
@@ -145,7 +146,8 @@ TEST_F(Worlds, OnlyAStoppedOrCrashedServerImports) {
   }
   EXPECT_EQ(read("world/level.dat"), "overworld");
   EXPECT_EQ(error_of(import(sandbox.path("plain"))), "(no error)");
-  EXPECT_EQ(error_of(import_world(app.state(), "nobody", sandbox.path("plain"))), "서버를 찾을 수 없습니다.");
+  EXPECT_EQ(error_of(import_world(app.state(), "nobody", sandbox.path("plain").string())),
+            "서버를 찾을 수 없습니다.");
 }
 
 TEST_F(Worlds, RefusesBeforeStaging) {

@@ -1,6 +1,8 @@
 #include "commands/core/core_replacement.h"
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <csignal>
 
@@ -253,10 +255,11 @@ TEST_F(CoreReplacementTest, AnExternalCoreTakesItsJarFromTheEnvironment) {
   };
 
   EXPECT_THAT(download_with(std::nullopt), StartsWith(k_restored + "외부 JAR 경로가 없습니다."));
-  EXPECT_THAT(download_with(sandbox.write("text.jar", "text")), StartsWith(k_restored + "JAR ZIP 구조"));
-  EXPECT_EQ(download_with(Path(server.path) / "server.jar"), "(no error)");
+  EXPECT_THAT(download_with(sandbox.write("text.jar", "text").string()),
+              StartsWith(k_restored + "JAR ZIP 구조"));
+  EXPECT_EQ(download_with((Path(server.path) / "server.jar").string()), "(no error)");
   EXPECT_EQ(jar_of(server), first_jar);
-  EXPECT_EQ(download_with(sandbox.write("new.jar", second_jar)), "(no error)");
+  EXPECT_EQ(download_with(sandbox.write("new.jar", second_jar).string()), "(no error)");
   EXPECT_EQ(jar_of(server), second_jar);
 }
 
@@ -274,6 +277,7 @@ TEST_F(CoreReplacementTest, RollsBackToTheNewestValidJar) {
   EXPECT_EQ(jar_of(server), second_jar);
 }
 
+#ifndef _WIN32  // a limit on the size of files is POSIX's
 TEST_F(CoreReplacementTest, ACopyThatFailsHalfwayLeavesTheJarWhole) {
   const ServerInstance server = created("paper");
   save_jar(server, "large.jar", small_jar(std::string(1 << 20, 'x')), 1);
@@ -292,6 +296,7 @@ TEST_F(CoreReplacementTest, ACopyThatFailsHalfwayLeavesTheJarWhole) {
   EXPECT_TRUE(jar_of(server) == first_jar);
   EXPECT_EQ(sandbox.files_in(server.path), files_before);
 }
+#endif
 
 }  // namespace
 }  // namespace emberkeep::test

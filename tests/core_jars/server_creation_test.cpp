@@ -1,4 +1,6 @@
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <array>
 #include <csignal>
@@ -26,7 +28,7 @@ class ServerCreationTest : public CoreJarsTest {
  protected:
   Result<ServerInstance> create_in(const Path& folder, const std::string& core = "forge") {
     CreateServerRequest request = request_for(core);
-    request.folder_path = folder;
+    request.folder_path = folder.string();
     return create(request);
   }
 
@@ -56,7 +58,7 @@ TEST_F(ServerCreationTest, WritesTheFirstFilesAndRegistersTheServer) {
   EXPECT_THAT(server.id, testing::MatchesRegex("my-server-[0-9]{13}"));
   EXPECT_EQ(server, (ServerInstance{.id = server.id,
                                     .name = "My Server",
-                                    .path = folder,
+                                    .path = folder.string(),
                                     .minecraft_version = "1.19.4",
                                     .core = "paper",
                                     .core_display_name = "Paper",
@@ -102,7 +104,7 @@ TEST_F(ServerCreationTest, InstallsAndRecordsEachKindOfCore) {
     SCOPED_TRACE(core);
     CreateServerRequest request = request_for(core);
     request.install_recommended_mods = true;
-    request.external_jar_path = sandbox.write("on disk.jar", second_jar);
+    request.external_jar_path = sandbox.write("on disk.jar", second_jar).string();
     if (upload) request.external_jar_bytes.emplace(uploaded.begin(), uploaded.end());
     const ServerInstance server = must(create(request));
 
@@ -127,10 +129,10 @@ TEST_F(ServerCreationTest, ARefusedCoreOrJarLeavesNothingAndAsksNoService) {
                  "Waterfall 자동 다운로드는 공식 API 모듈 분리 후 연결 예정입니다.");
   expect_failure(request_for("Paper"), "지원하지 않는 코어입니다.");
 
-  const ScopedVariable never_read("EMBERKEEP_EXTERNAL_JAR", sandbox.write("other.jar", first_jar));
+  const ScopedVariable never_read("EMBERKEEP_EXTERNAL_JAR", sandbox.write("other.jar", first_jar).string());
   CreateServerRequest custom = request_for("custom");
   expect_failure(custom, "외부 코어 JAR 경로가 필요합니다.");
-  custom.external_jar_path = sandbox.path("missing.jar");
+  custom.external_jar_path = sandbox.path("missing.jar").string();
   expect_failure(custom, "선택한 JAR 파일을 찾을 수 없습니다.");
   custom.external_jar_bytes.emplace();
   expect_failure(custom, "JAR ZIP 구조를 읽지 못했습니다: ");
@@ -272,10 +274,12 @@ TEST_F(ServerCreationTest, NeverRemovesAFolderThatItDidNotMake) {
 TEST_F(ServerCreationTest, AFailedCreationTakesAwayAllItMadeAndARetrySucceeds) {
   const Path outside = sandbox.root().parent_path();
   sandbox.write(outside / "notes.txt", "mine");
+#ifndef _WIN32
   rlimit usual;
   getrlimit(RLIMIT_FSIZE, &usual);
   const rlimit tiny{100, usual.rlim_max};
   std::signal(SIGXFSZ, SIG_IGN);
+#endif
   const Path external_jar = sandbox.path("mohist.jar");
   const struct {
     const char* name;
@@ -283,9 +287,11 @@ TEST_F(ServerCreationTest, AFailedCreationTakesAwayAllItMadeAndARetrySucceeds) {
     std::function<void()> spoil;
     std::function<void()> mend;
   } cases[] = {
+#ifndef _WIN32  // a limit on the size of files is POSIX's
       // A limit on the size of files makes the first file fail after the sub-folders are made.
       {"first file", "paper", [&] { setrlimit(RLIMIT_FSIZE, &tiny); },
        [&] { setrlimit(RLIMIT_FSIZE, &usual); }},
+#endif
       {"jar download", "paper", [&] { services.route(k_paper_jar_path, {.status = 503}); },
        [&] { services.serve_catalogue(first_jar); }},
       {"checksum", "purpur", [&] { services.route("/v2/purpur/1.19.4/100/download", {.body = second_jar}); },
@@ -301,8 +307,8 @@ TEST_F(ServerCreationTest, AFailedCreationTakesAwayAllItMadeAndARetrySucceeds) {
     const auto entries_before = must(list_folder(outside));
     const auto create_at = [&](const Path& folder) {
       CreateServerRequest request = request_for(core);
-      request.folder_path = folder;
-      request.external_jar_path = external_jar;
+      request.folder_path = folder.string();
+      request.external_jar_path = external_jar.string();
       return create(request);
     };
 
@@ -327,7 +333,7 @@ TEST_F(ServerCreationTest, ConcurrentCreationsOfOneNameGetPlacesOfTheirOwn) {
   std::vector requests(6, request_for("paper"));
   for (size_t index = 0; index < requests.size(); ++index) {
     requests[index].name = " ";
-    if (index % 2 == 1) requests[index].folder_path = sandbox.path("chosen" + std::to_string(index));
+    if (index % 2 == 1) requests[index].folder_path = sandbox.path("chosen" + std::to_string(index)).string();
   }
   std::set<std::string> names;
   std::set<std::string> folders;
@@ -346,7 +352,7 @@ TEST_F(ServerCreationTest, OnlyOneOfConcurrentCreationsGetsAChosenFolder) {
   Path folder = sandbox.path("shared");
   for (const char* core : {"paper", "folia", "purpur", "fabric"}) {
     requests.push_back(request_for(core));
-    requests.back().folder_path = folder /= "nested";
+    requests.back().folder_path = (folder /= "nested").string();
   }
   EXPECT_EQ(std::ranges::count(create_at_once(requests), true, &Result<ServerInstance>::has_value), 1);
   EXPECT_EQ(must(load_servers()).size(), 1u);

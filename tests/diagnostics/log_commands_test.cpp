@@ -1,5 +1,11 @@
 #include <gmock/gmock.h>
+#ifdef _WIN32
+#include <windows.h>
+// after windows.h
+#include <psapi.h>
+#else
 #include <sys/resource.h>
+#endif
 
 #include <chrono>
 #include <fstream>
@@ -28,9 +34,15 @@ class LogCommands : public testing::Test {
 };
 
 long peak_memory_mb() {
+#ifdef _WIN32
+  PROCESS_MEMORY_COUNTERS counters{.cb = sizeof(PROCESS_MEMORY_COUNTERS)};
+  ::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters);
+  return static_cast<long>(counters.PeakWorkingSetSize >> 20);
+#else
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss / 1024;
+#endif
 }
 
 TEST_F(LogCommands, AServerThatNeverRanIsNoErrorButAnUnknownOneIs) {
@@ -131,11 +143,12 @@ TEST_F(LogCommands, AnalysesOnlyFilesInsideTheCrashReportsFolder) {
   write("crash-reports-2/a.txt", "Java heap space");
   fs::create_symlink(outside, folder / "crash-reports/link.txt");
 
-  for (const std::string path : {"old/a.txt", "../crash-reports/old/a.txt", report.c_str()}) {
+  for (const std::string& path :
+       std::initializer_list<std::string>{"old/a.txt", "../crash-reports/old/a.txt", report.string()}) {
     EXPECT_EQ(must(analyze_crash_report("alpha", path)).at(0).id, "out_of_memory-0") << path;
   }
-  for (const std::string path :
-       {"../logs/latest.log", "../crash-reports-2/a.txt", outside.c_str(), "link.txt", "old", ""}) {
+  for (const std::string& path : std::initializer_list<std::string>{
+           "../logs/latest.log", "../crash-reports-2/a.txt", outside.string(), "link.txt", "old", ""}) {
     EXPECT_EQ(error_of(analyze_crash_report("alpha", path)),
               "서버의 crash-reports 폴더 안에 있는 파일만 분석할 수 있습니다.")
         << path;

@@ -1,5 +1,9 @@
+#ifdef _WIN32
+#include <winsock2.h>
+#else
 #include <netinet/in.h>
 #include <sys/socket.h>
+#endif
 
 #include "commands/models/text.h"
 #include "http/client_fixture.h"
@@ -17,6 +21,30 @@ using testing::Pair;
 using testing::StartsWith;
 
 /// Takes connections on loopback and never says a word.
+#ifdef _WIN32
+struct SilentPort {
+  struct Winsock {
+    Winsock() {
+      WSADATA data;
+      ::WSAStartup(MAKEWORD(2, 2), &data);
+    }
+    ~Winsock() { ::WSACleanup(); }
+  } winsock;
+  SOCKET socket = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  std::string url;
+
+  SilentPort() {
+    sockaddr_in address{.sin_family = AF_INET};
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int size = sizeof address;
+    auto* generic = reinterpret_cast<sockaddr*>(&address);
+    EXPECT_TRUE(::bind(socket, generic, size) == 0 && ::listen(socket, 1) == 0 &&
+                ::getsockname(socket, generic, &size) == 0);
+    url = "https://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+  }
+  ~SilentPort() { ::closesocket(socket); }
+};
+#else
 struct SilentPort {
   FileDescriptor socket{::socket(AF_INET, SOCK_STREAM, 0)};
   std::string url;
@@ -30,6 +58,7 @@ struct SilentPort {
     url = "https://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
   }
 };
+#endif
 
 TEST(HttpClient, SendsOnlyItsOwnHeadersAndForgetsAnEarlierPost) {
   ServiceFixture services;

@@ -121,10 +121,12 @@ TEST_F(Plugins, AddsACopyOfAJarOnDisk) {
   sandbox.write("elsewhere/tool.zip", first_jar);
   EXPECT_EQ(error_of(add_plugin_from_path(app.state(), server.id, sandbox.path("missing.jar").string())),
             "선택한 JAR 파일을 찾을 수 없습니다.");
-  EXPECT_NE(error_of(add_plugin_from_path(app.state(), server.id, sandbox.path("elsewhere/broken.jar"))),
-            "(no error)");
-  EXPECT_EQ(error_of(add_plugin_from_path(app.state(), server.id, sandbox.path("elsewhere/tool.zip"))),
-            "JAR 파일만 사용할 수 있습니다.");
+  EXPECT_NE(
+      error_of(add_plugin_from_path(app.state(), server.id, sandbox.path("elsewhere/broken.jar").string())),
+      "(no error)");
+  EXPECT_EQ(
+      error_of(add_plugin_from_path(app.state(), server.id, sandbox.path("elsewhere/tool.zip").string())),
+      "JAR 파일만 사용할 수 있습니다.");
   EXPECT_THAT(plugin_names(), ElementsAre("Tool.jar"));
 }
 

@@ -97,6 +97,7 @@ TEST_F(Announcements, OnlyEnabledStopsAndRestartsAnnounceAndHugeOffsetsAreSkippe
   EXPECT_THAT(stored_entry("start").sent_announcement_offsets_seconds, IsEmpty());
 }
 
+#ifndef _WIN32  // Windows has no inode numbers
 TEST_F(Announcements, EveryPassRewritesTheStore) {
   store_with({});
   struct stat first {};
@@ -106,6 +107,7 @@ TEST_F(Announcements, EveryPassRewritesTheStore) {
   ASSERT_EQ(stat(store_path.c_str(), &second), 0);
   EXPECT_NE(first.st_ino, second.st_ino);
 }
+#endif
 
 TEST_F(Announcements, ARunningServerGetsASayLine) {
   const ServerInstance server = start_fake();

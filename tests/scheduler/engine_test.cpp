@@ -11,8 +11,8 @@
 #include "commands/scheduler/scheduled_actions.h"
 #include "commands/server/console_log.h"
 #include "commands/storage/registry.h"
-#include "platform/child_process.h"
 #include "fixtures/disk_calls/disk_calls.h"
+#include "platform/child_process.h"
 #include "scheduler/engine_fixture.h"
 
 namespace emberkeep::test {

@@ -1,7 +1,9 @@
 #include "commands/scheduler/schedule_commands.h"
 
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <csignal>
 
@@ -9,7 +11,9 @@
 #include "fixtures/disk_calls/disk_calls.h"
 #include "scheduler_fixture.h"
 
+#ifndef _WIN32
 extern "C" ssize_t __real_write(int file, const void* bytes, size_t size);
+#endif
 
 namespace emberkeep::test {
 namespace {
@@ -25,11 +29,13 @@ std::vector<std::string> ids_of(const std::vector<ScheduleView>& views) {
   return ids;
 }
 
+#ifndef _WIN32
 std::vector<std::string> ids_of(const std::vector<ScheduleEntry>& entries) {
   std::vector<std::string> ids;
   for (const ScheduleEntry& entry : entries) ids.push_back(entry.id);
   return ids;
 }
+#endif
 
 ScheduleRunRecord run(std::string id, std::string schedule_id, ScheduleRunStatus status,
                       std::string server_id = "alpha") {
@@ -379,6 +385,7 @@ TEST_F(ScheduleCommands, DisablingNoneStillWritesTheStore) {
   EXPECT_EQ(store.history.front().id, "r5");
 }
 
+#ifndef _WIN32  // a writer killed at a disk call: fork and the wrapped POSIX calls
 TEST_F(ScheduleCommands, AWriterKilledAmidCreationsLeavesEveryCompletedOne) {
   for (const size_t kill_at : {size_t{23}, size_t{57}, size_t{101}}) {
     SCOPED_TRACE("killed before disk call " + std::to_string(kill_at));
@@ -421,6 +428,7 @@ TEST_F(ScheduleCommands, AWriterKilledAmidCreationsLeavesEveryCompletedOne) {
               completed);
   }
 }
+#endif
 
 }  // namespace
 }  // namespace emberkeep::test

@@ -1,8 +1,10 @@
 #include "commands/scheduler/schedule_store.h"
 
 #include <gmock/gmock.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <csignal>
 
@@ -259,6 +261,7 @@ TEST_F(ScheduleStoreFile, AFailedSaveNamesItsStepAndKeepsTheOldStore) {
   EXPECT_EQ(must(load()), sample_store());
 }
 
+#ifndef _WIN32  // a writer killed at a disk call: fork and the wrapped POSIX calls
 TEST_F(ScheduleStoreFile, AWriterKilledAtAnyCallLeavesTheOldOrTheNewStore) {
   const ScheduleStore old_store = sample_store();
   ScheduleStore new_store = sample_store();
@@ -292,6 +295,7 @@ TEST_F(ScheduleStoreFile, AWriterKilledAtAnyCallLeavesTheOldOrTheNewStore) {
     EXPECT_EQ(loaded, step <= call_count - 3 ? old_store : new_store);
   }
 }
+#endif
 
 }  // namespace
 }  // namespace emberkeep::test

@@ -112,10 +112,11 @@ TEST_F(AntiXrayRead, FindsTheLayoutAndWhetherEngineMode3MayBeChosen) {
     EXPECT_EQ(status.backup_path, std::nullopt);
     const std::string expected_file = c.layout == "legacy" ? "paper.yml" : "config/paper-world-defaults.yml";
     EXPECT_EQ(status.config_path, sandbox.path("servers/alpha/" + expected_file).string());
-    EXPECT_EQ(status.message,
-              c.main_file.empty()
-                  ? "아직 Paper 설정 파일이 없습니다. 저장하면 안전한 기본 설정 파일을 만듭니다."
-                  : expected_file + " 설정에서 안티 엑스레이 값을 불러왔습니다.");
+    EXPECT_EQ(
+        status.message,
+        c.main_file.empty()
+            ? "아직 Paper 설정 파일이 없습니다. 저장하면 안전한 기본 설정 파일을 만듭니다."
+            : Path(expected_file).make_preferred().string() + " 설정에서 안티 엑스레이 값을 불러왔습니다.");
     EXPECT_EQ(status.config.protect_nether, c.main_file.empty());
   }
 }
@@ -186,7 +187,7 @@ TEST_F(AntiXrayRead, FailsOnDamagedFilesAndUnsafeWorldNames) {
   EXPECT_TRUE(must(read_anti_xray_config("alpha")).exists);
   sandbox_.write("servers/alpha/world_nether/paper-world.yml", "anticheat: {\n");
   EXPECT_THAT(error_of(read_anti_xray_config("alpha")),
-              HasSubstr("world_nether/paper-world.yml YAML 형식이"));
+              HasSubstr((Path("world_nether") / "paper-world.yml").string() + " YAML 형식이"));
 
   sandbox_.write("servers/alpha/server.properties", "level-name=../other\n");
   EXPECT_EQ(error_of(read_anti_xray_config("alpha")), "월드 이름이 안전하지 않습니다.");

@@ -289,8 +289,9 @@ TEST_F(AntiXraySave, CreatesMissingFilesOnlyWhereTheyAreNeeded) {
   EXPECT_EQ(must(read_anti_xray_config("alpha")),
             (AntiXrayStatus{status.supported, status.layout, status.config_path, true, false, std::nullopt,
                             status.config,
-                            "config/paper-world-defaults.yml 설정에서 안티 "
-                            "엑스레이 값을 불러왔습니다."}));
+                            Path("config/paper-world-defaults.yml").make_preferred().string() +
+                                " 설정에서 안티 "
+                                "엑스레이 값을 불러왔습니다."}));
 
   std::ignore = remove_tree(sandbox_.path("servers/alpha/config"));
   AntiXrayConfig on = k_saved;

@@ -80,14 +80,14 @@ TEST(StartScript, ShellScriptRunsFromAnywhereAndTheShellChangesNoPiece) {
   const Sandbox sandbox;
   const Path java = sandbox.write_script("it's $HOME/java", R"(printf '%s\n' "${PWD##*/}" "$@")");
   const Path folder = sandbox.write("my server/eula.txt", "").parent_path();
-  must(write_start_script(folder, {.java_path = java,
+  must(write_start_script(folder, {.java_path = java.string(),
                                    .ram_mb = 512,
                                    .jar_name = "a';b.jar",
                                    .extra_args = R"-("$(touch hacked)" `id` *)-",
                                    .pre_touch_memory = false}));
 
   EXPECT_TRUE(path_exists(folder / "start.bat"));
-  EXPECT_EQ(must(run_and_capture({folder / "start.sh"}, std::chrono::seconds(30))).standard_output,
+  EXPECT_EQ(must(run_and_capture({(folder / "start.sh").string()}, std::chrono::seconds(30))).standard_output,
             "my server\n-Xms512M\n-Xmx512M\n-Dfile.encoding=UTF-8\n$(touch "
             "hacked)\n`id`\n*\n-jar\na';b.jar\nnogui\n");
 }

@@ -1,7 +1,9 @@
 #include "commands/settings/server_properties.h"
 
 #include <gmock/gmock.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
 
@@ -144,6 +146,7 @@ TEST_F(ServerProperties, TextThatIsNotUtf8FailsBothCommandsAndChangesNothing) {
   EXPECT_FALSE(sandbox_.exists("servers/alpha/backups"));
 }
 
+#ifndef _WIN32  // Windows has no mode bits
 TEST_F(ServerProperties, ALinkedFileStaysLinkedAndKeepsItsPermissions) {
   const Path real = sandbox_.write("shared/game.properties", "motd=old\n");
   ::chmod(real.c_str(), 0640);
@@ -155,6 +158,7 @@ TEST_F(ServerProperties, ALinkedFileStaysLinkedAndKeepsItsPermissions) {
   EXPECT_EQ(std::filesystem::status(real).permissions(), std::filesystem::perms(0640));
   EXPECT_THAT(backups(), ElementsAre("motd=old\n"));
 }
+#endif
 
 }  // namespace
 }  // namespace emberkeep::test

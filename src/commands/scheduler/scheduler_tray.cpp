@@ -1,7 +1,6 @@
 #include "commands/scheduler/scheduler_tray.h"
 
-#include <cstdio>
-#include <ctime>
+#include <chrono>
 #include <system_error>
 #include <thread>
 
@@ -11,6 +10,7 @@
 #include "commands/scheduler/schedule_views.h"
 #include "commands/scheduler/scheduler_summary.h"
 #include "commands/server/stop_server.h"
+#include "platform/local_time.h"
 
 namespace emberkeep {
 namespace {
@@ -44,13 +44,9 @@ std::string last_line(AppState& state) {
 }  // namespace
 
 std::string format_tray_time(const Instant& instant) {
-  const std::time_t seconds = instant.seconds();
-  std::tm local{};
-  if (localtime_r(&seconds, &local) == nullptr) return format_rfc3339(instant);
-  char text[48];
-  std::snprintf(text, sizeof text, "%02d-%02d %02d:%02d", local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                local.tm_min);
-  return text;
+  const std::string text =
+      format_local_time(std::chrono::sys_seconds(std::chrono::seconds(instant.seconds())), "%m-%d %H:%M");
+  return text.empty() ? format_rfc3339(instant) : text;
 }
 
 TrayContent build_tray_menu(const AppHandle& app, const Instant& now) {
