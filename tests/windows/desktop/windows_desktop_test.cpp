@@ -147,6 +147,56 @@ TEST_F(WindowsDesktopOnADisplay, TheIconAppearsAndItsEntriesAndClicksReachTheHan
   EXPECT_EQ(::FindWindowW(NotificationIcon::k_window_class, L"emberkeep-test-tray"), nullptr);
 }
 
+/// Waits (bounded) for a top-level window titled `title` on another thread, reads its text, and then posts it
+/// `command`, as the user's click would.
+class DialogAnswerer {
+ public:
+  DialogAnswerer(std::wstring title, WPARAM command)
+      : thread_([this, title = std::move(title), command] {
+          for (int round = 0; round < 400; ++round) {
+            if (const HWND dialog = ::FindWindowW(nullptr, title.c_str())) {
+              wchar_t text[512] = {};
+              ::GetDlgItemTextW(dialog, 0xFFFF, text, 512);  // a message box's text
+              shown_text_ = text;
+              found_ = true;
+              ::PostMessageW(dialog, WM_COMMAND, command, 0);
+              return;
+            }
+            std::this_thread::sleep_for(25ms);
+          }
+        }) {}
+
+  /// After the dialog has returned.
+  [[nodiscard]] bool found() {
+    thread_.join();
+    return found_;
+  }
+  [[nodiscard]] const std::wstring& shown_text() const { return shown_text_; }
+
+ private:
+  bool found_ = false;
+  std::wstring shown_text_;
+  std::thread thread_;
+};
+
+TEST_F(WindowsDesktopOnADisplay, AnErrorIsShownInAMessageBoxAndTheFolderDialogCanBeCancelled) {
+  WindowsDesktop desktop("Emberkeep 시험");
+  {
+    DialogAnswerer answerer(L"Emberkeep \xc2dc\xd5d8", IDOK);
+    desktop.show_error("실행에 실패했습니다: 원인");
+    ASSERT_TRUE(answerer.found());
+    EXPECT_EQ(answerer.shown_text(),
+              L"\xc2e4\xd589\xc5d0 \xc2e4\xd328\xd588\xc2b5\xb2c8\xb2e4: \xc6d0\xc778");
+  }
+  {
+    DialogAnswerer answerer(L"\xc11c\xbc84 \xd3f4\xb354", IDCANCEL);  // "서버 폴더"
+    const auto chosen = desktop.choose_folder("서버 폴더", std::nullopt);
+    ASSERT_TRUE(answerer.found());
+    ASSERT_TRUE(chosen) << chosen.error();
+    EXPECT_EQ(*chosen, std::nullopt);
+  }
+}
+
 /// emberkeep.exe beside this program, in window mode on a fresh data root.
 class RunningApplication {
  public:
