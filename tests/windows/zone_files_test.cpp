@@ -35,6 +35,11 @@ void expect_zones_resolve() {
   EXPECT_THROW(date::locate_zone("Asia/Nowhere"), std::runtime_error);
 }
 
+TEST(WindowsZoneFiles, AProgramLinkingTheStartObjectFindsThemWithoutACall) {
+  // This test program links ek_shipped_zone_files.
+  expect_zones_resolve();
+}
+
 TEST(WindowsZoneFiles, TheShippedFilesBesideTheExecutableResolveZones) {
   ASSERT_TRUE(windows::use_shipped_zone_files());
   expect_zones_resolve();
