@@ -142,3 +142,26 @@ TEST_F(WindowsServer, AScriptServerStopsThroughItsConsole) {
 
 }  // namespace
 }  // namespace emberkeep::test
+
+namespace emberkeep::test {
+namespace {
+
+TEST_F(WindowsServer, RunsInAFolderWithAKoreanName) {
+  // The module still turns a server's UTF-8 folder text into a path byte by byte, which on Windows is not
+  // UTF-8: the folder is not found ("실행할 server.jar 또는 실행 스크립트가 없습니다."). Runs once that is
+  // mended.
+  GTEST_SKIP() << "server folders from UTF-8 text are not yet paths on Windows";
+  ServerInstance server = add_server();
+  const Path korean = Path(server.path).parent_path() / L"\xc11c\xbc84";  // "서버"
+  std::filesystem::rename(Path(server.path), korean);
+  server.path = windows::utf8_of_path(korean);
+  ASSERT_TRUE(upsert_server(server));
+  const Result<ServerInstance> started = start_server(app.handle(), "alpha");
+  ASSERT_TRUE(started) << started.error();
+  ASSERT_TRUE(console_has("Done (")) << testing::PrintToString(console());
+  ASSERT_TRUE(stop_server(app.handle(), "alpha"));
+  EXPECT_TRUE(java_ends(server));
+}
+
+}  // namespace
+}  // namespace emberkeep::test
