@@ -3,8 +3,8 @@
 //                            of the folder's `release` file (21.0.2 by Eclipse Adoptium without one)
 //   java [options] -jar X    behaves like the console of a Minecraft server, as the fake server jar of the
 //                            Linux tests does: "list", "say", "save-all", "save-off", "save-on", "stop", and
-//                            "fake join|leave NAME", "fake log TEXT", "fake burst N", "fake crash",
-//                            "fake exit CODE", "fake stdout HEX", "fake stderr HEX". The file
+//                            "fake join|leave NAME" (with the offline UUID line), "fake log TEXT", "fake burst
+//                            N", "fake crash", "fake exit CODE", "fake stdout HEX", "fake stderr HEX". The file
 //                            fake-server.properties in the working folder may set ignore=stop,list (no
 //                            reaction), stop-delay-ms=N and on-start=A;B (commands run right after "Done").
 //                            Each run leaves its process id in fake-server.pid and what it received in
@@ -14,6 +14,8 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <bcrypt.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -61,6 +63,28 @@ void log(const std::string& level, const std::string& message) {
 
 void info(const std::string& message) {
   log("INFO", message);
+}
+
+/// The UUID that an offline-mode server gives a player: version 3, from MD5 of "OfflinePlayer:" and the name.
+std::string offline_uuid(const std::string& name) {
+  const std::string text = "OfflinePlayer:" + name;
+  unsigned char digest[16] = {};
+  BCRYPT_ALG_HANDLE md5 = nullptr;
+  if (::BCryptOpenAlgorithmProvider(&md5, BCRYPT_MD5_ALGORITHM, nullptr, 0) == 0) {
+    ::BCryptHash(md5, nullptr, 0, reinterpret_cast<PUCHAR>(const_cast<char*>(text.data())),
+                 static_cast<ULONG>(text.size()), digest, sizeof(digest));
+    ::BCryptCloseAlgorithmProvider(md5, 0);
+  }
+  digest[6] = (digest[6] & 0x0f) | 0x30;
+  digest[8] = (digest[8] & 0x3f) | 0x80;
+  std::string uuid;
+  for (int index = 0; index < 16; ++index) {
+    char pair[3];
+    std::snprintf(pair, sizeof(pair), "%02x", digest[index]);
+    uuid += pair;
+    if (index == 3 || index == 5 || index == 7 || index == 9) uuid += '-';
+  }
+  return uuid;
 }
 
 [[noreturn]] void exit_with(int code) {
@@ -153,6 +177,7 @@ class FakeServer {
     const auto [name, rest] = split_command(line);
     if (name == "join") {
       players_.push_back(rest);
+      info("UUID of player " + rest + " is " + offline_uuid(rest));
       info(rest + " joined the game");
     } else if (name == "leave") {
       std::erase(players_, rest);

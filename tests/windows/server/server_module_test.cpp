@@ -5,6 +5,7 @@
 
 #include "commands/models/runtime_config.h"
 #include "commands/server/console_log.h"
+#include "commands/server/run_records.h"
 #include "commands/server/running_servers.h"
 #include "commands/server/start_server.h"
 #include "commands/server/stop_server.h"
@@ -145,6 +146,25 @@ TEST_F(WindowsServer, AScriptServerStopsThroughItsConsole) {
 
 namespace emberkeep::test {
 namespace {
+
+TEST_F(WindowsServer, AServerLeftByAnEarlierRunIsTakenOverAndEndsOnTheRequestToEnd) {
+  const ServerInstance server = add_server();
+  ASSERT_TRUE(start_server(app.handle(), "alpha"));
+  ASSERT_TRUE(console_has("Done ("));
+  // The next run of the application finds it through its record, without its console.
+  RecordingApp next_run;
+  take_over_earlier_runs(next_run.handle());
+  ASSERT_TRUE(is_server_running(next_run.state(), "alpha"));
+
+  const Result<ServerInstance> stopped = stop_server(next_run.handle(), "alpha");
+  ASSERT_TRUE(stopped) << stopped.error();
+  EXPECT_EQ(stopped->status, "stopped");
+  EXPECT_TRUE(java_ends(server));
+  EXPECT_THAT(sandbox.read(Path(server.path) / "logs" / "latest.log"),
+              HasSubstr("Saving worlds on a signal to end"))
+      << "it was asked, not ended by force";
+  EXPECT_EQ(sandbox.read(Path(server.path) / "fake-server.stdin"), "") << "nothing came through a console";
+}
 
 TEST_F(WindowsServer, RunsInAFolderWithAKoreanName) {
   // The module still turns a server's UTF-8 folder text into a path byte by byte, which on Windows is not
