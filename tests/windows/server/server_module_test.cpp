@@ -166,6 +166,22 @@ TEST_F(WindowsServer, AServerLeftByAnEarlierRunIsTakenOverAndEndsOnTheRequestToE
   EXPECT_EQ(sandbox.read(Path(server.path) / "fake-server.stdin"), "") << "nothing came through a console";
 }
 
+TEST_F(WindowsServer, AScriptServerLeftByAnEarlierRunEndsWhole) {
+  const ServerInstance server = add_server("", true);
+  ASSERT_TRUE(start_server(app.handle(), "alpha"));
+  ASSERT_TRUE(console_has("Done ("));
+  RecordingApp next_run;
+  take_over_earlier_runs(next_run.handle());
+  ASSERT_TRUE(is_server_running(next_run.state(), "alpha"));
+
+  // The request reaches the console that cmd and its java share; whatever does not end on it is ended by
+  // force after the time limit.
+  const Result<ServerInstance> stopped = stop_server(next_run.handle(), "alpha");
+  ASSERT_TRUE(stopped) << stopped.error();
+  EXPECT_EQ(stopped->status, "stopped");
+  EXPECT_TRUE(java_ends(server)) << "nothing of the tree is left running";
+}
+
 TEST_F(WindowsServer, RunsInAFolderWithAKoreanName) {
   // The module still turns a server's UTF-8 folder text into a path byte by byte, which on Windows is not
   // UTF-8: the folder is not found ("실행할 server.jar 또는 실행 스크립트가 없습니다."). Runs once that is
