@@ -3,12 +3,12 @@
 //                            of the folder's `release` file (21.0.2 by Eclipse Adoptium without one)
 //   java [options] -jar X    behaves like the console of a Minecraft server, as the fake server jar of the
 //                            Linux tests does: "list", "say", "save-all", "save-off", "save-on", "stop", and
-//                            "fake join|leave NAME" (with the offline UUID line), "fake log TEXT", "fake burst
-//                            N", "fake crash", "fake exit CODE", "fake stdout HEX", "fake stderr HEX". The file
-//                            fake-server.properties in the working folder may set ignore=stop,list (no
-//                            reaction), stop-delay-ms=N and on-start=A;B (commands run right after "Done").
-//                            Each run leaves its process id in fake-server.pid and what it received in
-//                            fake-server.stdin; Ctrl+C makes it log "Saving worlds on a signal to end" and
+//                            "fake join|leave NAME" (with the offline UUID line), "fake log TEXT", "fake
+//                            burst N", "fake crash", "fake exit CODE", "fake stdout HEX", "fake stderr HEX".
+//                            The file fake-server.properties in the working folder may set ignore=stop,list
+//                            (no reaction), stop-delay-ms=N and on-start=A;B (commands run right after
+//                            "Done"). Each run leaves its process id in fake-server.pid and what it received
+//                            in fake-server.stdin; Ctrl+C makes it log "Saving worlds on a signal to end" and
 //                            end with 130, as a Java runtime's shutdown hooks do. Its lines end in CRLF, as a
 //                            server's on Windows.
 #include <fcntl.h>
@@ -53,12 +53,19 @@ void write_out(const std::string& bytes, FILE* stream = stdout) {
   std::fflush(stream);
 }
 
+/// Lines wait in buffers until the command that wrote them is done, as a server's logger writes them.
 void log(const std::string& level, const std::string& message) {
   const std::scoped_lock lock(output);
   const std::string line = "[12:00:00] [Server thread/" + level + "]: " + message + "\r\n";
-  // The file goes first, so that whoever has seen a line on the console finds it there too.
-  latest_log << line << std::flush;
-  write_out(line);
+  latest_log << line;
+  std::fwrite(line.data(), 1, line.size(), stdout);
+}
+
+/// The file goes first, so that whoever has seen a line on the console finds it there too.
+void flush_log() {
+  const std::scoped_lock lock(output);
+  latest_log.flush();
+  std::fflush(stdout);
 }
 
 void info(const std::string& message) {
@@ -89,6 +96,7 @@ std::string offline_uuid(const std::string& name) {
 
 [[noreturn]] void exit_with(int code) {
   is_exiting_by_itself = true;
+  flush_log();
   std::fflush(nullptr);
   ::ExitProcess(static_cast<UINT>(code));
 }
@@ -96,6 +104,7 @@ std::string offline_uuid(const std::string& name) {
 BOOL WINAPI on_signal(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) return FALSE;
   if (!is_exiting_by_itself) info("Saving worlds on a signal to end");
+  flush_log();
   std::fflush(nullptr);
   ::ExitProcess(130);
 }
@@ -136,8 +145,10 @@ class FakeServer {
          (properties_.contains("server-port") ? properties_["server-port"] : std::string("25565")));
     info("Preparing level \"world\"");
     info("Done (0.123s)! For help, type \"help\"");
+    flush_log();
     std::stringstream commands(options_["on-start"]);
     for (std::string command; std::getline(commands, command, ';');) run(command);
+    flush_log();
   }
 
   void run(const std::string& line) {
@@ -162,6 +173,7 @@ class FakeServer {
       info("Stopping the server");
       info("Saving players");
       info("Saving worlds");
+      flush_log();
       ::Sleep(static_cast<DWORD>(std::stoul("0" + options_["stop-delay-ms"])));
       info("ThreadedAnvilChunkStorage: All dimensions are saved");
       exit_with(0);
@@ -202,7 +214,7 @@ class FakeServer {
       for (size_t index = 0; index + 1 < rest.size(); index += 2) {
         bytes += static_cast<char>(std::stoi(rest.substr(index, 2), nullptr, 16));
       }
-      const std::scoped_lock lock(output);
+      flush_log();
       write_out(bytes, name == "stdout" ? stdout : stderr);
     } else if (name == "exit") {
       exit_with(std::stoi(rest));
@@ -244,6 +256,7 @@ int wmain(int count, wchar_t** arguments) {
     received.put(static_cast<char>(next)).flush();
     if (next == '\n') {
       server.run(line);
+      flush_log();
       line.clear();
     } else {
       line += static_cast<char>(next);
