@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <winsock2.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -22,10 +23,15 @@ constexpr wchar_t k_restart_mark[] = L"EMBERKEEP_RESTARTED";
 
 /// Closes every descriptor of the C runtime but the three streams (a folder lock lives in one) and every
 /// socket; what another thread still does with them fails from then on.
+void ignore_invalid_parameter(const wchar_t*, const wchar_t*, const wchar_t*, unsigned, uintptr_t) {}
+
 void give_up_all_but_the_streams() {
+  // Asking about a descriptor that is not open counts as an invalid parameter, which would end the process.
+  const _invalid_parameter_handler before = ::_set_invalid_parameter_handler(ignore_invalid_parameter);
   for (int descriptor = 3; descriptor < ::_getmaxstdio(); ++descriptor) {
     if (::_get_osfhandle(descriptor) != -1) ::_close(descriptor);
   }
+  ::_set_invalid_parameter_handler(before);
   // Each start-up of the sockets is matched by one clean-up; the last one closes every socket left.
   for (int rounds = 0; rounds < 1000 && ::WSACleanup() == 0; ++rounds) {
   }
