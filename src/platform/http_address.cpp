@@ -1,13 +1,20 @@
 #include "platform/http_address.h"
 
-#include <arpa/inet.h>
 #include <curl/curl.h>
+#ifdef _WIN32
+#include <ws2tcpip.h>
+#else
+#include <arpa/inet.h>
+#endif
 
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 
 namespace emberkeep {
 namespace {
+
+constexpr std::uint32_t k_loopback_network = 127;  // 127.0.0.0/8
 
 std::string url_part(CURLU* url, CURLUPart part) {
   char* text = nullptr;
@@ -18,7 +25,8 @@ std::string url_part(CURLU* url, CURLUPart part) {
 
 bool is_loopback_host(const std::string& host) {
   in_addr address{};
-  if (inet_pton(AF_INET, host.c_str(), &address) == 1) return ntohl(address.s_addr) >> 24 == IN_LOOPBACKNET;
+  if (inet_pton(AF_INET, host.c_str(), &address) == 1)
+    return ntohl(address.s_addr) >> 24 == k_loopback_network;
   return host == "localhost" || host == "[::1]";
 }
 

@@ -1,7 +1,11 @@
 #include "platform/http_client.h"
 
 #include <curl/curl.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <initializer_list>
 
@@ -29,6 +33,15 @@ std::string first_set_variable(std::initializer_list<const char*> names) {
     if (auto value = environment_variable(name).value_or(""); !value.empty()) return value;
   }
   return {};
+}
+
+bool can_read(const std::filesystem::path& file) {
+#ifdef _WIN32
+  constexpr int k_read_permission = 4;
+  return ::_waccess(file.c_str(), k_read_permission) == 0;
+#else
+  return ::access(file.c_str(), R_OK) == 0;
+#endif
 }
 
 Proxies proxies_from_environment() {
@@ -113,13 +126,18 @@ Result<HttpClient> HttpClient::create(HttpClientOptions options) {
   curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, k_receive_buffer_bytes);
   if (!options.user_agent.empty()) curl_easy_setopt(curl, CURLOPT_USERAGENT, options.user_agent.c_str());
   if (const auto& file = options.extra_ca_file) {
-    if (::access(file->c_str(), R_OK) != 0) {
+    if (!can_read(*file)) {
       const std::string cause = last_os_error_text();
       return fail("cannot read the CA file " + file->string() + ": " + cause);
     }
-    // This takes the place of the bundle file only: the system's roots stay trusted through its CA folder.
-    curl_easy_setopt(curl, CURLOPT_CAINFO, file->c_str());
+    // This takes the place of the bundle file only: the system's roots stay trusted through its CA folder
+    // (on Windows, its certificate store).
+    curl_easy_setopt(curl, CURLOPT_CAINFO, file->string().c_str());
   }
+#ifdef _WIN32
+  // OpenSSL has no access to Windows' certificate store by itself: libcurl hands it the system's authorities.
+  curl_easy_setopt(curl, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
+#endif
   return HttpClient(std::move(session));
 }
 

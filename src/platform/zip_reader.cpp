@@ -41,7 +41,11 @@ void ZipReader::Close::operator()(zip* archive) const {
 
 Result<ZipReader> ZipReader::open_file(const std::filesystem::path& path) {
   ZipError error;
+#ifdef _WIN32
+  zip_source* source = zip_source_win32w_create(path.c_str(), 0, -1, error.get());
+#else
   zip_source* source = zip_source_file_create(path.c_str(), 0, -1, error.get());
+#endif
   if (!source) return fail(error.text());
   return open_source(source);
 }
