@@ -183,10 +183,6 @@ TEST_F(WindowsServer, AScriptServerLeftByAnEarlierRunEndsWhole) {
 }
 
 TEST_F(WindowsServer, RunsInAFolderWithAKoreanName) {
-  // The module still turns a server's UTF-8 folder text into a path byte by byte, which on Windows is not
-  // UTF-8: the folder is not found ("실행할 server.jar 또는 실행 스크립트가 없습니다."). Runs once that is
-  // mended.
-  GTEST_SKIP() << "server folders from UTF-8 text are not yet paths on Windows";
   ServerInstance server = add_server();
   const Path korean = Path(server.path).parent_path() / L"\xc11c\xbc84";  // "서버"
   std::filesystem::rename(Path(server.path), korean);
