@@ -7,7 +7,6 @@
 #include "commands/storage/registry.h"
 #include "fixtures/app/fake_opener.h"
 #include "fixtures/app/recording_app.h"
-#include "fixtures/support/pattern_matchers.h"
 #include "fixtures/support/sandbox.h"
 #include "fixtures/support/script_server.h"
 
@@ -19,6 +18,7 @@ using enum AppUpdatePhase;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::MatchesRegex;
 using testing::StartsWith;
 
 constexpr const char* k_in_progress = "다른 Emberkeep 앱 업데이트 작업이 이미 진행 중입니다.";
@@ -102,7 +102,7 @@ TEST_F(AppUpdate, ReportsEachServerAsSoonAsItEnds) {
   EXPECT_EQ(phase(), Installing);
   EXPECT_EQ(sandbox.read("asked"), "stop\n");
   EXPECT_THAT(app.payloads("server-status"),
-              ElementsAre(MatchesPattern(R"(\{"at":"[^"]+","serverId":"quick","status":"stopped"\})"),
+              ElementsAre(MatchesRegex(R"(\{"at":"[^"]+","serverId":"quick","status":"stopped"\})"),
                           HasSubstr("slow")));
 }
 

@@ -11,7 +11,6 @@
 #include "commands/core/update_check.h"
 #include "commands/storage/core_metadata_file.h"
 #include "core_jars/core_jars_fixture.h"
-#include "fixtures/support/pattern_matchers.h"
 
 namespace emberkeep::test {
 namespace {
@@ -140,8 +139,8 @@ TEST_F(CoreReplacementTest, AMissingOrBrokenCoreJsonIsNamed) {
       EXPECT_EQ(error_of(update(server)),
                 "이 코어는 Emberkeep 자동 관리 대상이 아니므로 업데이트할 수 없습니다.");
     } else {
-      EXPECT_THAT(error_of(check_core_update(server.id)), MatchesPattern(c.error));
-      EXPECT_THAT(error_of(update(server)), MatchesPattern(c.error));
+      EXPECT_THAT(error_of(check_core_update(server.id)), testing::MatchesRegex(c.error));
+      EXPECT_THAT(error_of(update(server)), testing::MatchesRegex(c.error));
     }
     EXPECT_THAT(saved_jars(server), IsEmpty());
   }
@@ -235,9 +234,9 @@ TEST_F(CoreReplacementTest, SaysSoWhenTheSavedJarCannotBePutBack) {
     must(remove_tree(Path(server.path) / "backups"));
     return Reply{.status = 503};
   });
-  EXPECT_THAT(
-      error_of(download(server)),
-      MatchesPattern("코어 다운로드 실패 후 이전 JAR 복원에도 실패했습니다: paper .*503.* / No such file.*"));
+  EXPECT_THAT(error_of(download(server)),
+              testing::MatchesRegex(
+                  "코어 다운로드 실패 후 이전 JAR 복원에도 실패했습니다: paper .*503.* / No such file.*"));
   EXPECT_EQ(jar_of(server), first_jar);
 }
 

@@ -11,7 +11,6 @@
 #include "fixtures/app/recording_app.h"
 #include "fixtures/jars/zip_builder.h"
 #include "fixtures/services/service_fixture.h"
-#include "fixtures/support/pattern_matchers.h"
 #include "fixtures/support/results.h"
 #include "fixtures/support/sandbox.h"
 
@@ -159,7 +158,7 @@ TEST_F(ModInstall, TakesTheFiveFirstThenTheirDependenciesOnceEach) {
 
   // The snapshot holds what was there before.
   const auto snapshots = sandbox.files_in(folder / "backups/mods");
-  EXPECT_THAT(snapshots, testing::Each(MatchesPattern("mods-[0-9]+-install-transaction/mods/.*")));
+  EXPECT_THAT(snapshots, testing::Each(testing::MatchesRegex("mods-[0-9]+-install-transaction/mods/.*")));
   EXPECT_THAT(snapshots, testing::SizeIs(2));
 }
 

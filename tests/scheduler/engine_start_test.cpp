@@ -4,7 +4,6 @@
 
 #include "commands/models/json.h"
 #include "commands/scheduler/schedule_engine.h"
-#include "fixtures/support/pattern_matchers.h"
 #include "scheduler/engine_fixture.h"
 
 namespace emberkeep::test {
@@ -60,7 +59,7 @@ TEST_F(EngineStart, ADamagedStoreIsKeptAsideAndANewOneBegun) {
     if (name.starts_with("schedules.invalid-startup-")) aside.push_back(name);
   }
   ASSERT_EQ(aside.size(), 1);
-  EXPECT_THAT(aside[0], MatchesPattern(R"(schedules\.invalid-startup-[0-9]+\.json)"));
+  EXPECT_THAT(aside[0], testing::MatchesRegex(R"(schedules\.invalid-startup-[0-9]+\.json)"));
   EXPECT_EQ(sandbox.read(aside[0]), "{ not json");
   const ScheduleStore fresh = stored();
   EXPECT_THAT(fresh.schedules, IsEmpty());

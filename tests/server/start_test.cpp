@@ -2,7 +2,6 @@
 
 #include "commands/models/runtime_config.h"
 #include "commands/server/commands.h"
-#include "fixtures/support/pattern_matchers.h"
 #include "server/server_test.h"
 
 namespace emberkeep::test {
@@ -50,7 +49,7 @@ TEST_F(Start, AWholeRunThroughTheCommandTable) {
   EXPECT_EQ(call("send_command", R"(,"commandLine":"list")"), "true");
   ASSERT_TRUE(wait_for_console(server, "players online"));
   EXPECT_THAT(call("read_console_log", R"(,"maxLines":2)"),
-              MatchesPattern(R"(\["[^"]*\[Server\] 안녕","[^"]*There are 0 of a max of 20[^"]*"\])"));
+              testing::MatchesRegex(R"(\["[^"]*\[Server\] 안녕","[^"]*There are 0 of a max of 20[^"]*"\])"));
 
   EXPECT_THAT(call("stop_server"), HasSubstr(R"("status":"stopped")"));
   EXPECT_FALSE(is_fake_server_alive(server));

@@ -8,7 +8,6 @@
 #include "commands/settings/anti_xray_settings.h"
 #include "commands/settings/yaml_document.h"
 #include "commands/settings/yaml_values.h"
-#include "fixtures/support/pattern_matchers.h"
 #include "fixtures/support/sandbox.h"
 #include "settings/paper_files.h"
 
@@ -81,7 +80,7 @@ TEST_F(AntiXraySave, ChangesOnlyTheManagedLinesOfModernFiles) {
 
   EXPECT_EQ(status.config, cleaned(k_saved));
   EXPECT_EQ(status.message, "안티 엑스레이 설정을 저장했습니다. 서버를 재시작하면 적용됩니다.");
-  EXPECT_THAT(backup_folder(status), MatchesPattern(R"(backups/config/anti-xray-[0-9]{8}-[0-9]{6})"));
+  EXPECT_THAT(backup_folder(status), testing::MatchesRegex(R"(backups/config/anti-xray-[0-9]{8}-[0-9]{6})"));
   EXPECT_THAT(sandbox_.files_in(*status.backup_path),
               ElementsAre("nether-paper-world.yml", "paper-default-paper-world-defaults.yml"));
   EXPECT_EQ(sandbox_.read(*status.backup_path + "/paper-default-paper-world-defaults.yml"),

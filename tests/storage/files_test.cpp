@@ -3,13 +3,13 @@
 #include "commands/storage/core_metadata_file.h"
 #include "commands/storage/data_root.h"
 #include "commands/storage/file_helpers.h"
-#include "fixtures/support/pattern_matchers.h"
 #include "fixtures/support/sandbox.h"
 
 namespace emberkeep::test {
 namespace {
 
 using testing::ElementsAre;
+using testing::MatchesRegex;
 
 class Files : public testing::Test {
  protected:
@@ -118,7 +118,7 @@ TEST_F(Files, BackupsOfOneSecondAreAllKept) {
   }
   std::string contents;
   for (const std::string& name : sandbox.files_in("backups/jars")) {
-    EXPECT_THAT(name, MatchesPattern("[0-9]{8}-[0-9]{6}-server(_[23])?\\.jar"));
+    EXPECT_THAT(name, MatchesRegex("[0-9]{8}-[0-9]{6}-server(_[23])?\\.jar"));
     contents += sandbox.read("backups/jars/" + name);
   }
   EXPECT_EQ(contents, "123");

@@ -6,7 +6,6 @@
 #include "commands/models/runtime_config.h"
 
 #include "commands/storage/registry.h"
-#include "fixtures/support/pattern_matchers.h"
 #include "fixtures/support/sandbox.h"
 
 namespace emberkeep::test {
@@ -15,6 +14,7 @@ namespace {
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::MatchesRegex;
 using testing::StartsWith;
 using Servers = std::vector<ServerInstance>;
 
@@ -55,12 +55,12 @@ TEST_F(Migration, ImportsNewServersOnceAndLeavesOnlyTheMarkerAndACopy) {
   const Servers merged = {server("own"), unusual, server("second"), server("third"), server("fourth")};
   EXPECT_EQ(must(load_servers()), merged);
 
-  EXPECT_THAT(sandbox.read(k_marker), MatchesPattern("version=2.1.0\nimported=4\ncompletedAt=[-0-9T:.+]+\n"));
+  EXPECT_THAT(sandbox.read(k_marker), MatchesRegex("version=2.1.0\nimported=4\ncompletedAt=[-0-9T:.+]+\n"));
   const std::vector<std::string> files = sandbox.files_in("..");
   ASSERT_THAT(files,
               ElementsAre("data/old/servers/servers.json", "data/old/work/emberkeep/servers/servers.json",
                           "data/old/work/servers/servers.json", std::string("data/") + k_marker,
-                          MatchesPattern("data/servers/migration-backups/[0-9]{8}-[0-9]{6}-servers.json"),
+                          MatchesRegex("data/servers/migration-backups/[0-9]{8}-[0-9]{6}-servers.json"),
                           "data/servers/servers.json", "servers/servers.json"));
   EXPECT_EQ(sandbox.read("../" + files[4]), to_compact_json(own));
   for (const auto& [root, servers] : legacy) {

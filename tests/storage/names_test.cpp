@@ -5,7 +5,6 @@
 #include <set>
 
 #include "commands/storage/time_stamps.h"
-#include "fixtures/support/pattern_matchers.h"
 #include "fixtures/support/sandbox.h"
 
 namespace emberkeep::test {
@@ -13,6 +12,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace std::string_literals;
+using testing::MatchesRegex;
 using Cases = std::vector<std::pair<std::string, std::string>>;
 
 TEST(Names, Slugs) {
@@ -30,7 +30,7 @@ TEST(Names, IdsMadeInOneMillisecondDiffer) {
   std::set<std::string> ids;
   for (int count = 0; count < 50; ++count) ids.insert(generate_id("My Server"));
   EXPECT_EQ(ids.size(), 50U);
-  EXPECT_THAT(*ids.begin(), MatchesPattern("my-server-[1-9][0-9]{12}"));
+  EXPECT_THAT(*ids.begin(), MatchesRegex("my-server-[1-9][0-9]{12}"));
 }
 
 TEST(Names, FolderNamesAreValidEverywhere) {

@@ -4,7 +4,6 @@
 
 #include "commands/storage/commands.h"
 #include "fixtures/app/recording_app.h"
-#include "fixtures/support/pattern_matchers.h"
 #include "fixtures/support/sandbox.h"
 
 namespace emberkeep::test {
@@ -35,9 +34,10 @@ TEST(StorageStatus, TheCommandCreatesAndMeasuresTheDataRoot) {
   const Sandbox sandbox;
   const ScopedVariable root("EMBERKEEP_DATA_ROOT", sandbox.path("new/root"));
   const std::string total = std::to_string(std::filesystem::space(sandbox.root()).capacity);
-  EXPECT_THAT(must(RecordingApp().call(storage_commands(), "get_storage_status")),
-              MatchesPattern(R"(\{"path":".*/new/root","totalBytes":)" + total +
-                             R"(,"availableBytes":[0-9]+,"usedPercent":[0-9.e-]+,"low":.*,"message":.*)"));
+  EXPECT_THAT(
+      must(RecordingApp().call(storage_commands(), "get_storage_status")),
+      testing::MatchesRegex(R"(\{"path":".*/new/root","totalBytes":)" + total +
+                            R"(,"availableBytes":[0-9]+,"usedPercent":[0-9.e-]+,"low":.*,"message":.*)"));
 }
 
 }  // namespace
