@@ -253,7 +253,8 @@ TEST_F(ConsoleSlow, AFloodingServerKeepsItsLogUnderTheLimitPlusOneOlderFile) {
   EXPECT_LE(largest, k_limit + k_slack);
   Texts console_files;
   for (const Path& file : must(list_folder(logs))) {
-    if (file.filename().string().starts_with("emberkeep-console")) console_files.push_back(file.filename());
+    if (file.filename().string().starts_with("emberkeep-console"))
+      console_files.push_back(file.filename().string());
   }
   EXPECT_THAT(console_files,
               testing::UnorderedElementsAre("emberkeep-console.log", "emberkeep-console.log.1"));

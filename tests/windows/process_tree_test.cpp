@@ -73,7 +73,7 @@ bool ends_soon(DWORD process_id) {
 }
 
 /// Whether this runs under wine, where a program that a console program starts while its streams are pipes
-/// joins no console.
+/// often joins no console.
 bool is_wine() {
   const HMODULE system = ::GetModuleHandleW(L"ntdll.dll");
   return system != nullptr && ::GetProcAddress(system, "wine_get_version") != nullptr;
@@ -87,11 +87,10 @@ TEST(WindowsProcessTree, TheRequestToEndReachesEveryProcessAndSparesThisOne) {
   ASSERT_TRUE(asked) << asked.error();
   EXPECT_TRUE(ends_soon(static_cast<DWORD>(child.process->identity()->process_id)));
   if (is_wine()) {
-    EXPECT_TRUE(is_alive(helper)) << "wine gave the helper a console after all: drop this branch";
+    // The helper joined the console, or not: wine does not always let it.
     EXPECT_TRUE(child.process->kill());
-  } else {
-    EXPECT_TRUE(ends_soon(helper));
   }
+  EXPECT_TRUE(ends_soon(helper));
   EXPECT_EQ(code_of(child.process->wait_for(10s)), std::optional(k_interrupted));
   // This process was on that console for a moment and is still here; so is a second request.
   EXPECT_TRUE(child.process->terminate()) << "nothing to do once ended";

@@ -1,22 +1,34 @@
 #include "commands/diagnostics/java_detection.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <set>
 
 #include "commands/models/utf8.h"
 #include "commands/server/java_probe.h"
 #include "platform/environment.h"
+#include "platform/registry_values.h"
 #include "platform/utf8_path.h"
 
 namespace emberkeep {
 namespace {
 
+#ifdef _WIN32
+constexpr const char* k_java_file_name = "java.exe";
+#else
+constexpr const char* k_java_file_name = "java";
+#endif
+/// Where the installers of Java runtimes name the folders they installed, one subkey per version (Windows).
+constexpr std::array k_registered_java_keys{"SOFTWARE\\JavaSoft\\JDK", "SOFTWARE\\JavaSoft\\JRE",
+                                            "SOFTWARE\\JavaSoft\\Java Development Kit",
+                                            "SOFTWARE\\JavaSoft\\Java Runtime Environment"};
+
 std::vector<std::string> java_candidates(const std::vector<Path>& search_roots) {
   std::vector<std::string> candidates{"java"};
   std::set<Path> real_programs;
   const auto add_installation = [&](const Path& home) {
-    const Path program = home / "bin" / "java";
+    const Path program = home / "bin" / k_java_file_name;
     const auto real_program = canonical_path(program);
     if (real_program && real_programs.insert(*real_program).second) {
       candidates.push_back(to_utf8_lossy(program.string()));
@@ -26,6 +38,11 @@ std::vector<std::string> java_candidates(const std::vector<Path>& search_roots) 
   if (const Path java_home = path_from_utf8(environment_variable("JAVA_HOME").value_or(""));
       java_home.is_absolute()) {
     add_installation(java_home);
+  }
+  for (const char* key : k_registered_java_keys) {
+    for (const std::string& home : registry_subkey_values(key, "JavaHome")) {
+      if (const Path path = path_from_utf8(home); path.is_absolute()) add_installation(path);
+    }
   }
   for (const Path& root : search_roots) {
     std::vector<Path> homes = list_folder(root).value_or(std::vector<Path>());
@@ -39,7 +56,12 @@ std::vector<std::string> java_candidates(const std::vector<Path>& search_roots) 
 }  // namespace
 
 std::vector<Path> default_java_search_roots() {
+#ifdef _WIN32
+  return {"C:\\Program Files\\Java", "C:\\Program Files\\Eclipse Adoptium", "C:\\Program Files\\Microsoft",
+          "C:\\Program Files\\BellSoft"};
+#else
   return {"/usr/lib/jvm", "/opt"};
+#endif
 }
 
 std::vector<JavaInstall> detect_java_versions(const std::vector<Path>& search_roots) {

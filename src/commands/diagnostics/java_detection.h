@@ -10,9 +10,10 @@ namespace emberkeep {
 /// The folders whose subfolders may be Java installations.
 [[nodiscard]] std::vector<Path> default_java_search_roots();
 
-/// Probes the `java` on the search path, the one of JAVA_HOME and the one of each subfolder of
-/// `search_roots`, in this order. Folders that lead to the same program count once; the bare `java` is
-/// always an entry of its own. Gives those that answer, highest major version first.
+/// Probes the `java` on the search path, the one of JAVA_HOME, those of the installations that the system's
+/// registry names (Windows) and the one of each subfolder of `search_roots`, in this order. Folders that lead
+/// to the same program count once; the bare `java` is always an entry of its own. Gives those that answer,
+/// highest major version first.
 [[nodiscard]] std::vector<JavaInstall> detect_java_versions(
     const std::vector<Path>& search_roots = default_java_search_roots());
 

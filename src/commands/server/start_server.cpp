@@ -1,5 +1,6 @@
 #include "commands/server/start_server.h"
 
+#include <array>
 #include <future>
 #include <thread>
 #include <tuple>
@@ -25,9 +26,17 @@ constexpr const char* k_nothing_to_launch = "실행할 server.jar 또는 실행 
 constexpr const char* k_banner =
     "Emberkeep: 서버를 백그라운드에서 시작합니다. 창을 따로 띄우지 않고 이 콘솔에 로그를 표시합니다.";
 
+#ifdef _WIN32
+constexpr std::array k_scripts{"run.bat", "start.bat"};
+constexpr auto build_launch_of_script = build_cmd_script_command;
+#else
+constexpr std::array k_scripts{"run.sh", "start.sh"};
+constexpr auto build_launch_of_script = build_script_command;
+#endif
+
 /// An installer's script goes before the one written from the launch settings.
 std::optional<std::string> find_script(const Path& folder) {
-  for (const char* script : {"run.sh", "start.sh"}) {
+  for (const char* script : k_scripts) {
     if (path_exists(folder / script)) return script;
   }
   return std::nullopt;
@@ -45,7 +54,7 @@ Result<Launch> choose_launch(const ServerInstance& server) {
   }
   if (!script) return fail(k_nothing_to_launch);
   EK_TRY(check_script_java(server, config));
-  return build_script_command(*script, config, environment_variable("PATH"));
+  return build_launch_of_script(*script, config, environment_variable("PATH"));
 }
 
 /// The future is ready once the stream's last line has been forwarded.
