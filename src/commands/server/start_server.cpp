@@ -84,7 +84,7 @@ Result<ServerInstance> supervise(const AppHandle& app, const ServerInstance& ser
 Result<ServerInstance> launch_server(const AppHandle& app, const ServerInstance& server,
                                      const Launch& launch) {
   const std::string launch_failed = "서버 실행에 실패했습니다: ";
-  auto child = spawn_process(launch, server.path);
+  auto child = spawn_process(launch, path_from_utf8(server.path));
   if (!child) return fail(launch_failed + child.error());
   try {
     return supervise(app, server, *child);
