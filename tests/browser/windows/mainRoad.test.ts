@@ -10,10 +10,10 @@ import { button, ServersPage } from "../harness/serversPage";
 // emberkeep.exe --headless under wine, driven through its page as on Linux. The server's Java is the fake
 // JDK of the Windows build (fake-jdk\bin\java.exe), which plays the Minecraft console; the data root has a
 // Hangul name.
-if (!windowsBuildFolder) throw new Error("EMBERKEEP_WINDOWS_BUILD_DIR names no Windows build folder");
-const launch = wineLaunch(windowsBuildFolder);
-const fakeJava = join(windowsBuildFolder, "fake-jdk", "bin", "java.exe");
-const test = appTest(launch, "서버 데이터");
+// Only the Windows build's tests set EMBERKEEP_WINDOWS_BUILD_DIR (cmake/windows/CMakeLists.txt).
+const launch = wineLaunch(windowsBuildFolder ?? "");
+const fakeJava = join(windowsBuildFolder ?? "", "fake-jdk", "bin", "java.exe");
+const test = appTest(launch, "서버 데이터").skipIf(windowsBuildFolder === undefined);
 
 /** This machine's path of a path that the application gives (Z:\... under wine). */
 const hostPath = (path: string) => path.replace(/^Z:/i, "").replaceAll("\\", "/");
