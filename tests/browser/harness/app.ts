@@ -1,8 +1,15 @@
 import { copyFile, mkdir, rename, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import type { RuntimeConfig, ServerInstance } from "../../../web/src/api/records";
-import { emberkeepExecutable, fakeServerJar } from "./buildFolder";
+import { setTimeout as delay } from "node:timers/promises";
+import { fakeServerJar } from "./buildFolder";
+import { linuxLaunch, type Launch } from "./launch";
 import { LineProcess } from "./lineProcess";
+
+/** How long a close of the page's application may take before the application is ended by force. */
+const CLOSE_LIMIT_MS = 40_000;
+/** The variables of the services' environment that name a file of this machine. */
+const PATH_VARIABLES = ["EMBERKEEP_CA_FILE"];
 
 /** The real executable, running headless on a free port with a data root of its own. */
 export class App {
@@ -11,6 +18,7 @@ export class App {
 
   private constructor(
     private readonly executable: LineProcess,
+    private readonly launch: Launch,
     readonly dataRoot: string,
     /** The address that the application printed, with the secret in its fragment. */
     readonly url: string,
@@ -20,24 +28,35 @@ export class App {
     this.token = hash.slice("#token=".length);
   }
 
-  /** `dataRoot` must lie in a private folder: the first run imports registries that it finds around it. */
+  /**
+   * `dataRoot` must lie in a private folder: the first run imports registries that it finds around it.
+   * `program` is a copy of the Linux executable, or how to start another build.
+   */
   static async start(
     dataRoot: string,
     environment: Record<string, string>,
-    program = emberkeepExecutable,
+    program: string | Launch = linuxLaunch(),
   ): Promise<App> {
+    const launch = typeof program === "string" ? linuxLaunch(program) : program;
     await mkdir(dataRoot);
-    const executable = new LineProcess(program, ["--headless", "--port", "0"], {
+    const args = [...launch.leadingArgs, "--headless", "--port", "0"];
+    const executable = new LineProcess(launch.program, args, {
       cwd: dataRoot,
       env: {
         ...process.env,
         ...environment,
-        EMBERKEEP_DATA_ROOT: dataRoot,
+        ...Object.fromEntries(
+          PATH_VARIABLES.filter((name) => environment[name] !== undefined).map((name) => [
+            name,
+            launch.nativePath(environment[name]!),
+          ]),
+        ),
+        EMBERKEEP_DATA_ROOT: launch.nativePath(dataRoot),
         EMBERKEEP_LAN_PROBE: "127.0.0.1",
       },
     });
     const announcement = await executable.readLine();
-    return new App(executable, dataRoot, announcement.replace("Emberkeep UI: ", ""));
+    return new App(executable, launch, dataRoot, announcement.replace("Emberkeep UI: ", ""));
   }
 
   /** The exit code, once the application has ended. */
@@ -91,8 +110,12 @@ export class App {
   }
 
   /** Ends the application, which stops its servers first. */
-  stop(): Promise<void> {
-    return this.executable.stop();
+  async stop(): Promise<void> {
+    if (this.launch.endsByClose) {
+      await this.post("/shell/window/close", {}).catch(() => undefined);
+      await Promise.race([this.exited, delay(CLOSE_LIMIT_MS)]);
+    }
+    await this.executable.stop();
   }
 
   private async post<Result>(path: string, body: object): Promise<Result> {

@@ -15,3 +15,5 @@ export const mapPluginClassPath = [
   join(buildFolder, "map-plugin", "server-api-classes"),
   "/usr/share/java/snakeyaml.jar",
 ].join(":");
+/** The Windows build folder (build-windows/build), set when the Windows tests run. */
+export const windowsBuildFolder = process.env.EMBERKEEP_WINDOWS_BUILD_DIR;
