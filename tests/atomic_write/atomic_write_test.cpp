@@ -1,8 +1,10 @@
 #include "commands/storage/atomic_write.h"
 
 #include <gmock/gmock.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <csignal>
 #include <functional>
@@ -56,6 +58,7 @@ TEST_F(AtomicWrite, SyncsAroundOneRenameAndLeavesOnlyTheTarget) {
   EXPECT_EQ(must(load_servers()), k_new);
 }
 
+#ifndef _WIN32  // fork
 TEST_F(AtomicWrite, AWriterKilledAtAnyStepLeavesTheOldOrTheNewRegistry) {
   for (size_t step = 0; step < k_calls.size(); ++step) {
     SCOPED_TRACE("killed before call " + std::to_string(step));
@@ -75,6 +78,7 @@ TEST_F(AtomicWrite, AWriterKilledAtAnyStepLeavesTheOldOrTheNewRegistry) {
     EXPECT_EQ(must(load_servers()), step < k_calls_until_replaced ? k_old : k_new);
   }
 }
+#endif
 
 TEST_F(AtomicWrite, SucceedsExactlyWhenTheNewContentIsInPlace) {
   for (size_t step = 0; step < k_calls.size(); ++step) {

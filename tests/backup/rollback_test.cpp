@@ -1,5 +1,7 @@
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <csignal>
 
@@ -176,6 +178,7 @@ TEST_F(Rollback, TheSafetyCopyIsFlushedBeforeTheFirstItemIsReplaced) {
   EXPECT_GT(std::ranges::count(flush, calls.end(), "rename"), 5);
 }
 
+#ifndef _WIN32  // fork
 TEST_F(Rollback, ARestoreKilledAtAnyStepLeavesTheServerUntouchedOrACompleteSafetyCopy) {
   for (const Scenario& scenario : {scenarios()[0], scenarios()[4]}) {
     SCOPED_TRACE(scenario.name);
@@ -208,6 +211,7 @@ TEST_F(Rollback, ARestoreKilledAtAnyStepLeavesTheServerUntouchedOrACompleteSafet
     }
   }
 }
+#endif
 
 }  // namespace
 }  // namespace emberkeep::test

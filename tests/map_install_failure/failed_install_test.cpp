@@ -1,5 +1,9 @@
 #include <gmock/gmock.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -16,6 +20,26 @@ bool renames_fail = false;
 
 }  // namespace
 
+#ifdef _WIN32
+// The Windows layer's MoveFileExW, through its import entry (--wrap=__imp_MoveFileExW).
+extern "C" {
+extern decltype(&MoveFileExW) __real___imp_MoveFileExW;
+
+namespace {
+
+BOOL WINAPI move_file(LPCWSTR from, LPCWSTR to, DWORD flags) {
+  if (renames_fail && std::wstring_view(to).ends_with(L"\\EmberkeepMap.jar")) {
+    ::SetLastError(ERROR_IO_DEVICE);
+    return FALSE;
+  }
+  return __real___imp_MoveFileExW(from, to, flags);
+}
+
+}  // namespace
+
+decltype(&MoveFileExW) __wrap___imp_MoveFileExW = move_file;
+}
+#else
 extern "C" {
 decltype(rename) __real_rename;
 
@@ -27,6 +51,7 @@ int __wrap_rename(const char* from, const char* to) {
   return __real_rename(from, to);
 }
 }
+#endif
 
 namespace emberkeep::test {
 namespace {

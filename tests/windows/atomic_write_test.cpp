@@ -2,6 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
+#include <thread>
+
 #include "windows/scratch_folder.h"
 
 // Atomic writes on Windows, in a folder with a Hangul name, as a player's server folder often has.
@@ -57,6 +60,23 @@ TEST_F(WindowsAtomicWrite, AFailedReplacementKeepsTheOldStateAndNamesItsStep) {
   const auto missing = write_file_atomic_by_steps(folder_ / L"none" / L"x.json", "new");
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().step, Step::Create);
+}
+
+TEST_F(WindowsAtomicWrite, ReplacesAFileThatAReaderHoldsOpenForAMoment) {
+  const Path target = folder_ / L"core.json";
+  ASSERT_TRUE(write_file(target, "old"));
+  // A reader such as another thread's read_file: all three sharing modes, released after a moment.
+  const HANDLE reader =
+      ::CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  std::jthread release([reader] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ::CloseHandle(reader);
+  });
+  const Result<> written = write_file_atomic(target, "new");
+  ASSERT_TRUE(written) << written.error();
+  EXPECT_EQ(content_of(target), "new");
 }
 
 }  // namespace

@@ -216,9 +216,22 @@ Result<bool> create_folder_if_new(const Path& folder) {
 }
 
 Result<> rename_path(const Path& from, const Path& to) {
-  // Write-through: the call returns once the move is on the disk.
-  return outcome_of_call(
-      ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0);
+  // Write-through: the call returns once the move is on the disk. Windows refuses to replace a file that some
+  // handle holds open, even one that shares deletion, as a reader's does for a moment: the move is tried
+  // again for up to a second, unless the target is a folder, which no retry makes replaceable.
+  for (int attempt = 0;; ++attempt) {
+    if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      return {};
+    const DWORD error = ::GetLastError();
+    const DWORD target = ::GetFileAttributesW(to.c_str());
+    const bool held_open = (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) &&
+                           target != INVALID_FILE_ATTRIBUTES && (target & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    if (!held_open || attempt == 100) {
+      ::SetLastError(error);
+      return fail(last_windows_error_text());
+    }
+    ::Sleep(10);
+  }
 }
 
 Result<> copy_file_over(const Path& from, const Path& to) {
