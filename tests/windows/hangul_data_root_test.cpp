@@ -1,10 +1,12 @@
 #include <gmock/gmock.h>
 
+#include "commands/http/client.h"
 #include "commands/storage/core_metadata_file.h"
 #include "commands/storage/data_root.h"
 #include "commands/storage/file_helpers.h"
 #include "commands/storage/registry.h"
 #include "commands/storage/server_allocation.h"
+#include "fixtures/services/loopback_server.h"
 #include "fixtures/support/sandbox.h"
 #include "platform/utf8_path.h"
 
@@ -78,6 +80,21 @@ TEST_F(HangulDataRoot, CopiesAndNewFoldersKeepTheirHangulNames) {
   const Result<Path> made = create_new_folder(folder / L"backups", settings);
   ASSERT_TRUE(made) << made.error();
   EXPECT_EQ(made->native(), (folder / L"backups" / L"\xc124\xc815_2").native()) << "the first name is taken";
+}
+
+TEST_F(HangulDataRoot, FurtherAuthoritiesComeFromAFileInTheUsersFolder) {
+  LoopbackServer site(Scheme::Https);
+  site.route("/a", {.body = "answer"});
+  const Path authorities = root_ / L"\xc778\xc99d\xc11c.pem";  // "인증서.pem"
+  fs::copy_file(site.ca_file(), authorities);
+  const ScopedVariable ca_file{"EMBERKEEP_CA_FILE", utf8_of_path(authorities)};
+  const ScopedVariable no_proxy{"NO_PROXY", "*"};
+
+  Result<HttpClient> client = build_http_client();
+  ASSERT_TRUE(client) << client.error();
+  const HttpResult<std::string> answer = client->get(site.url("/a"));
+  ASSERT_TRUE(answer) << answer.error().text;
+  EXPECT_EQ(*answer, "answer");
 }
 
 }  // namespace

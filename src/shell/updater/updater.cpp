@@ -163,8 +163,9 @@ Result<> Updater::install(std::uint64_t id) {
     return fail("업데이트 파일로 실행 파일을 바꾸지 못했습니다: " + cause);
   };
   if (setup_.move_running_aside) {
-    const Path aside = setup_.executable.parent_path() / (k_download_prefix + std::string(k_replaced_infix) +
-                                                          setup_.executable.filename().string());
+    const Path aside =
+        setup_.executable.parent_path() / path_from_utf8(k_download_prefix + std::string(k_replaced_infix) +
+                                                         setup_.executable.filename().string());
     (void)remove_file(aside);
     if (auto moved = rename_path(setup_.executable, aside); !moved) return replace_failed(moved.error());
     if (auto renamed = rename_path(file, setup_.executable); !renamed) {
