@@ -18,9 +18,10 @@ Path fake_java() {
 
 }  // namespace
 
-/// Any file does: the fake java.exe reads no jar.
+/// The fake java.exe reads no jar, but what checks a server's jar (checksums, the archive's structure) needs a
+/// real one: the Linux build's, reached under wine through drive Z:.
 Path fake_server_jar() {
-  return fake_java();
+  return EK_FAKE_SERVER_JAR;
 }
 
 ServerInstance add_fake_server(const Sandbox& sandbox, const std::string& id, std::string_view options) {
