@@ -13,6 +13,7 @@
 #include "commands/storage/core_metadata_file.h"
 #include "commands/storage/registry.h"
 #include "core_jars/core_jars_fixture.h"
+#include "platform/utf8_path.h"
 
 namespace emberkeep::test {
 namespace {
@@ -226,11 +227,11 @@ TEST_F(ServerCreationTest, RefusesControlCharactersInANameAndCutsALongFolderName
   for (const std::string suffix : {"", "(1)", "(2)"}) {
     const ServerInstance server = must(create(request));
     EXPECT_EQ(server.name, long_name + suffix);
-    const std::string folder = Path(server.path).filename().string();
+    const std::string folder = path_from_utf8(server.path).filename().string();
     EXPECT_LE(folder.size(), 255U);
     EXPECT_TRUE(folder.ends_with("가" + suffix)) << folder;
     EXPECT_TRUE(is_valid_utf8(folder));
-    folders.insert(server.path);
+    folders.insert(path_from_utf8(server.path));
   }
   EXPECT_EQ(folders.size(), 3U);
 }
