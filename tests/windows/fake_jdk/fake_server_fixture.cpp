@@ -5,8 +5,8 @@
 #include "fixtures/fake_server/fake_server.h"
 #include "platform/windows/wide_text.h"
 
-// The fake server of the server tests on Windows: the fake JDK's java.exe plays the server, so the "jar" is
-// any file and the launch settings name that java.exe.
+// The Windows side of the fake server: the fake JDK's java.exe plays the server and the launch settings name
+// it.
 namespace emberkeep::test {
 namespace {
 
@@ -18,37 +18,8 @@ Path fake_java() {
 
 }  // namespace
 
-/// The fake java.exe reads no jar, but what checks a server's jar (checksums, the archive's structure) needs a
-/// real one: the Linux build's, reached under wine through drive Z:.
-Path fake_server_jar() {
-  return EK_FAKE_SERVER_JAR;
-}
-
-ServerInstance add_fake_server(const Sandbox& sandbox, const std::string& id, std::string_view options) {
-  const ServerInstance server = sandbox.add_server(id);
-  const Path folder = server.path;
-  const RuntimeConfig config{.java_path = windows::utf8_of_path(fake_java()),
-                             .ram_mb = 64,
-                             .port = server.port,
-                             .extra_args = "-XX:+UseSerialGC -XX:-UsePerfData",
-                             .pre_touch_memory = false};
-  must(copy_file_over(fake_server_jar(), folder / config.jar_name));
-  sandbox.write(folder / "runtime.json", serialize_runtime_config(config));
-  sandbox.write(folder / "fake-server.properties", options);
-  return server;
-}
-
-bool wait_for_console(const ServerInstance& server, std::string_view text) {
-  const Path log = Path(server.path) / "logs" / "emberkeep-console.log";
-  return wait_for([&] { return read_file(log).value_or("").contains(text); });
-}
-
-std::string received_input(const ServerInstance& server) {
-  return read_file(Path(server.path) / "fake-server.stdin").value_or("");
-}
-
-bool is_fake_server_alive(const ServerInstance& server) {
-  return is_process_alive(Path(server.path) / "fake-server.pid");
+std::optional<std::string> fake_server_java() {
+  return windows::utf8_of_path(fake_java());
 }
 
 bool is_process_alive(const Path& pid_file) {
