@@ -3,13 +3,13 @@
 #include <gmock/gmock.h>
 #include <windows.h>
 
-#include <cstring>
 #include <functional>
 #include <thread>
 
 #include "fixtures/support/sandbox.h"
 #include "platform/environment.h"
 #include "platform/windows/handle.h"
+#include "windows/support/run_alone.h"
 
 // The server list under the Windows folder lock: changes made at once by threads and by two processes all
 // stay, which needs the lock to exclude another process and to be releasable by any thread.
@@ -30,29 +30,6 @@ bool add_rounds() {
     is_whole &= update_servers([](auto& servers) { ++servers.back().ram_mb; }).has_value();
   }
   return is_whole;
-}
-
-/// Runs this test program again with only `test`, waiting no more than a minute; its exit code, or -1.
-int run_alone(const char* test) {
-  wchar_t program[MAX_PATH + 1] = {};
-  ::GetModuleFileNameW(nullptr, program, MAX_PATH + 1);
-  std::wstring command_line =
-      L"\"" + std::wstring(program) + L"\" --gtest_filter=" + std::wstring(test, test + std::strlen(test));
-  STARTUPINFOW startup{.cb = sizeof(STARTUPINFOW)};
-  PROCESS_INFORMATION process{};
-  if (!::CreateProcessW(program, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process)) {
-    return -1;
-  }
-  const windows::Handle child(process.hProcess);
-  const windows::Handle thread(process.hThread);
-  if (::WaitForSingleObject(child.get(), 60'000) != WAIT_OBJECT_0) {
-    ::TerminateProcess(child.get(), 1);
-    return -1;
-  }
-  DWORD code = 1;
-  ::GetExitCodeProcess(child.get(), &code);
-  return static_cast<int>(code);
 }
 
 TEST(WindowsRegistry, ChangesFromManyThreadsAreAllKept) {

@@ -10,6 +10,7 @@
 
 #include "platform/windows/handle.h"
 #include "windows/scratch_folder.h"
+#include "windows/support/run_alone.h"
 
 // One run per data root on Windows: the named mutex across processes, whatever the spelling of the folder.
 namespace emberkeep::test {
@@ -37,25 +38,9 @@ int lock_in_another_process(const std::wstring& root, std::chrono::milliseconds 
   ::SetEnvironmentVariableW(k_root_variable, root.c_str());
   ::SetEnvironmentVariableW(k_patience_variable, std::to_wstring(patience.count()).c_str());
   ::SetEnvironmentVariableW(k_crash_variable, crash ? L"1" : nullptr);
-  wchar_t program[MAX_PATH + 1] = {};
-  ::GetModuleFileNameW(nullptr, program, MAX_PATH + 1);
-  std::wstring command_line =
-      L"\"" + std::wstring(program) + L"\" --gtest_filter=WindowsInstanceLock.OtherProcess";
-  STARTUPINFOW startup{.cb = sizeof(STARTUPINFOW)};
-  PROCESS_INFORMATION process{};
-  const bool started = ::CreateProcessW(program, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                        nullptr, &startup, &process);
+  const int code = run_alone("WindowsInstanceLock.OtherProcess");
   ::SetEnvironmentVariableW(k_root_variable, nullptr);
-  if (!started) return -1;
-  const windows::Handle child(process.hProcess);
-  const windows::Handle thread(process.hThread);
-  if (::WaitForSingleObject(child.get(), 60'000) != WAIT_OBJECT_0) {
-    ::TerminateProcess(child.get(), 1);
-    return -1;
-  }
-  DWORD code = 1;
-  ::GetExitCodeProcess(child.get(), &code);
-  return static_cast<int>(code);
+  return code;
 }
 
 TEST(WindowsInstanceLock, EverySpellingOfAFolderIsOneName) {
