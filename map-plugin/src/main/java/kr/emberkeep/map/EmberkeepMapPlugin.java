@@ -30,6 +30,7 @@ import org.bukkit.Server;
 import org.bukkit.World;
 import org.bukkit.entity.Player;
 import org.bukkit.event.EventHandler;
+import org.bukkit.event.EventPriority;
 import org.bukkit.event.Listener;
 import org.bukkit.event.player.PlayerJoinEvent;
 import org.bukkit.event.player.PlayerQuitEvent;
@@ -187,7 +188,8 @@ public final class EmberkeepMapPlugin extends JavaPlugin implements Listener {
     refreshState();
   }
 
-  @EventHandler
+  /** Only once no other plugin has kept the world: a cancelled unload leaves it loaded, and its map with it. */
+  @EventHandler(priority = EventPriority.MONITOR, ignoreCancelled = true)
   public void onWorldUnload(WorldUnloadEvent event) {
     if (caches == null) {
       return;

@@ -24,12 +24,17 @@ import kr.emberkeep.map.cache.WorldCacheSnapshot;
 import kr.emberkeep.map.fake.FakeWorld;
 import kr.emberkeep.map.fakeserver.FakePlayer;
 import kr.emberkeep.map.fakeserver.FakeServer;
+import org.bukkit.event.EventHandler;
+import org.bukkit.event.EventPriority;
+import org.bukkit.event.Listener;
 import org.bukkit.event.player.PlayerJoinEvent;
+import org.bukkit.event.world.WorldUnloadEvent;
 import org.bukkit.plugin.java.JavaPlugin;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.Arguments;
+import org.junit.jupiter.params.provider.CsvSource;
 import org.junit.jupiter.params.provider.MethodSource;
 
 class EmberkeepMapPluginTest {
@@ -63,14 +68,23 @@ class EmberkeepMapPluginTest {
     return plugin;
   }
 
-  static String get(int port, String path) throws IOException {
+  /** The whole answer to a GET from 127.0.0.1. */
+  static String answer(int port, String path) throws IOException {
     try (Socket socket = new Socket(InetAddress.getLoopbackAddress(), port)) {
       socket.setSoTimeout(5000);
       socket.getOutputStream().write(("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\n\r\n")
           .getBytes(StandardCharsets.ISO_8859_1));
-      String answer = new String(socket.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
-      return answer.substring(answer.indexOf("\r\n\r\n") + 4);
+      return new String(socket.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
     }
+  }
+
+  static String get(int port, String path) throws IOException {
+    String answer = answer(port, path);
+    return answer.substring(answer.indexOf("\r\n\r\n") + 4);
+  }
+
+  static int status(int port, String path) throws IOException {
+    return Integer.parseInt(answer(port, path).split(" ", 3)[1]);
   }
 
   @Test
@@ -152,10 +166,14 @@ class EmberkeepMapPluginTest {
   }
 
   @Test
-  void foliaDisablesBeforeAnyFileExists() throws Exception {
+  void foliaDisablesBeforeAnyFileExistsOrAnythingIsScheduled() throws Exception {
+    // The jar declares Folia support so that Folia loads it; the plugin's own refusal must then come first,
+    // before the global scheduler (which Folia refuses) or the data folder is touched.
     FakeServer server = new FakeServer(true);
     JavaPlugin plugin = enable(server);
     assertFalse(plugin.isEnabled());
+    assertEquals(0, server.scheduler().scheduled(), "nothing scheduled");
+    assertTrue(server.listeners().isEmpty(), "no listener registered");
     assertEquals(List.of("SEVERE EmberkeepMap 2.1.0은 Folia에서 아직 실제 검증되지 않아 안전을 위해 비활성화합니다."),
         server.log());
     try (Stream<Path> entries = Files.list(plugins)) {
@@ -282,6 +300,45 @@ class EmberkeepMapPluginTest {
       assertEquals(before, server.scheduler().pending());
       server.fire(new PlayerJoinEvent(FakePlayer.at("late", nether, 0, 0, 0)));
       assertEquals(before + 1, server.scheduler().pending(), "a refresh may be asked for again once it ran");
+    } finally {
+      plugin.setEnabled(false);
+    }
+  }
+
+  /** Another plugin that keeps every world loaded, at a priority that runs after the map plugin registered. */
+  public static final class KeepsWorlds implements Listener {
+    @EventHandler(priority = EventPriority.HIGHEST)
+    public void onWorldUnload(WorldUnloadEvent event) {
+      event.setCancelled(true);
+    }
+  }
+
+  @ParameterizedTest
+  @CsvSource({"false, 404", "true, 200"})
+  void aWorldUnloadDropsTheMapUnlessAnotherPluginCancelsIt(boolean cancelled, int viewportStatus) throws Exception {
+    int port = freePort();
+    writeConfig("web-port: " + port + "\n");
+    FakeServer server = new FakeServer();
+    FakeWorld world = worldWithChunks("world");
+    server.addWorld(world);
+    JavaPlugin plugin = enable(server);
+    try {
+      if (cancelled) {
+        // Registered after the map plugin: only the order by priority lets it cancel before the map plugin sees it.
+        server.getPluginManager().registerEvents(new KeepsWorlds(), plugin);
+      }
+      server.scheduler().tick(1);
+      String viewport = "/api/viewport?world=" + world.getUID() + "&minX=-32&maxX=31&minZ=-32&maxZ=63&step=4";
+      assertEquals(200, status(port, viewport));
+      WorldUnloadEvent unload = new WorldUnloadEvent(world);
+      server.fire(unload);
+      assertEquals(cancelled, unload.isCancelled());
+      if (!unload.isCancelled()) {
+        server.removeWorld(world);
+      }
+      server.scheduler().tick(20); // the periodic refresh, also when nothing asked for one
+      assertEquals(viewportStatus, status(port, viewport));
+      assertEquals(cancelled, get(port, "/api/state").contains("\"chunkCount\":2,"));
     } finally {
       plugin.setEnabled(false);
     }

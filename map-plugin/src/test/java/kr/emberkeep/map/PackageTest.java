@@ -42,6 +42,7 @@ class PackageTest {
           version: '2.1.0'
           main: kr.emberkeep.map.EmberkeepMapPlugin
           api-version: '1.18'
+          folia-supported: true
           description: Emberkeep lightweight explored-world map and local status bridge.
           author: Emberkeep
           website: https://emberkeep.example

@@ -38,8 +38,14 @@ public final class FakeScheduler implements BukkitScheduler {
   }
 
   private final List<Task> tasks = new ArrayList<>();
+  private final boolean folia;
   private long now;
   private int nextId = 1;
+
+  /** On a Folia server every call of the global scheduler fails, as Folia's own does. */
+  public FakeScheduler(boolean folia) {
+    this.folia = folia;
+  }
 
   @Override
   public synchronized BukkitTask runTask(Plugin plugin, Runnable task) {
@@ -52,6 +58,9 @@ public final class FakeScheduler implements BukkitScheduler {
   }
 
   private Task add(Plugin plugin, Runnable body, long delay, long period) {
+    if (folia) {
+      throw new UnsupportedOperationException("the global scheduler is not available on Folia");
+    }
     Task task = new Task(nextId++, plugin, body, now + delay, period);
     tasks.add(task);
     return task;
@@ -65,6 +74,11 @@ public final class FakeScheduler implements BukkitScheduler {
   /** Tasks waiting to run, repeating ones included. */
   public synchronized int pending() {
     return tasks.size();
+  }
+
+  /** How many tasks were ever handed to this scheduler. */
+  public synchronized int scheduled() {
+    return nextId - 1;
   }
 
   /** Advances the clock by the given ticks, running every task that falls due in each. */

@@ -10,6 +10,7 @@ import java.nio.charset.StandardCharsets;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.Collection;
+import java.util.Comparator;
 import java.util.List;
 import java.util.Map;
 import java.util.UUID;
@@ -20,6 +21,7 @@ import java.util.logging.Logger;
 import org.bukkit.Server;
 import org.bukkit.World;
 import org.bukkit.entity.Player;
+import org.bukkit.event.Cancellable;
 import org.bukkit.event.Event;
 import org.bukkit.event.EventHandler;
 import org.bukkit.event.Listener;
@@ -41,13 +43,14 @@ public final class FakeServer implements Server {
   private final List<Player> players = new CopyOnWriteArrayList<>();
   private final List<Listener> listeners = new CopyOnWriteArrayList<>();
   private final List<String> log = new CopyOnWriteArrayList<>();
-  private final FakeScheduler scheduler = new FakeScheduler();
+  private final FakeScheduler scheduler;
   private final boolean folia;
   private final Logger logger;
   private int maxPlayers = 20;
 
   public FakeServer(boolean folia) {
     this.folia = folia;
+    scheduler = new FakeScheduler(folia);
     logger = Logger.getAnonymousLogger();
     logger.setUseParentHandlers(false);
     logger.addHandler(new Handler() {
@@ -143,18 +146,32 @@ public final class FakeServer implements Server {
     maxPlayers = value;
   }
 
-  /** Calls every registered handler whose parameter takes the event. */
+  /**
+   * Calls every registered handler whose parameter takes the event, as the server does: by priority, lowest first
+   * and monitors last (listeners in their order of registration within one priority), and a handler declared
+   * with ignoreCancelled not at all once a handler before it cancelled the event.
+   */
   public void fire(Event event) {
+    record Registered(Listener listener, Method method, EventHandler declared) {}
+    List<Registered> handlers = new ArrayList<>();
     for (Listener listener : listeners) {
       for (Method method : listener.getClass().getMethods()) {
-        if (method.isAnnotationPresent(EventHandler.class) && method.getParameterCount() == 1
-            && method.getParameterTypes()[0].isInstance(event)) {
-          try {
-            method.invoke(listener, event);
-          } catch (IllegalAccessException | InvocationTargetException e) {
-            throw new AssertionError(e);
-          }
+        EventHandler declared = method.getAnnotation(EventHandler.class);
+        if (declared != null && method.getParameterCount() == 1 && method.getParameterTypes()[0].isInstance(event)) {
+          handlers.add(new Registered(listener, method, declared));
         }
+      }
+    }
+    handlers.sort(Comparator.comparing(handler -> handler.declared().priority()));
+    for (Registered handler : handlers) {
+      if (handler.declared().ignoreCancelled() && event instanceof Cancellable cancellable
+          && cancellable.isCancelled()) {
+        continue;
+      }
+      try {
+        handler.method().invoke(handler.listener(), event);
+      } catch (IllegalAccessException | InvocationTargetException e) {
+        throw new AssertionError(e);
       }
     }
   }
