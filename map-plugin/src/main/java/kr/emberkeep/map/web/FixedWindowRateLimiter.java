@@ -4,13 +4,19 @@ import java.util.Map;
 import java.util.concurrent.ConcurrentHashMap;
 import java.util.function.LongSupplier;
 
-/** Counts requests per client address in fixed one-minute windows. Safe to call from every client thread. */
+/**
+ * Counts requests per client address in fixed one-minute windows. Safe to call from every client thread. The
+ * loopback address, which the map page in the desktop, the desktop's own status reads and a reverse proxy all
+ * share, has a budget of its own: ten times the limit.
+ */
 public final class FixedWindowRateLimiter {
   static final int MAX_CLIENTS = 4096;
+  static final int LOCAL_FACTOR = 10;
 
   private record Window(long startedAt, int count) {}
 
   private final int limit;
+  private final int localLimit;
   private final long windowMillis;
   private final LongSupplier clock;
   private final Map<String, Window> windows = new ConcurrentHashMap<>();
@@ -21,6 +27,7 @@ public final class FixedWindowRateLimiter {
 
   FixedWindowRateLimiter(int limit, long windowMillis, LongSupplier clock) {
     this.limit = limit;
+    this.localLimit = (int) Math.min(Integer.MAX_VALUE, (long) limit * LOCAL_FACTOR);
     this.windowMillis = windowMillis;
     this.clock = clock;
   }
@@ -31,7 +38,7 @@ public final class FixedWindowRateLimiter {
   }
 
   /**
-   * Counts one request of the client. A local client is limited like any other but never refused because many
+   * Counts one request of the client. A local client has ten times the limit and is never refused because many
    * other clients are tracked.
    */
   public boolean allow(String client, boolean local) {
@@ -48,7 +55,7 @@ public final class FixedWindowRateLimiter {
         allowed[0] = true;
         return new Window(now, 1);
       }
-      if (window.count() >= limit) {
+      if (window.count() >= (local ? localLimit : limit)) {
         return window;
       }
       allowed[0] = true;

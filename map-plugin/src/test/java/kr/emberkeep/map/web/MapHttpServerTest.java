@@ -205,6 +205,8 @@ class MapHttpServerTest {
         row("missing step", false, "local", get(VP.replace("&step=4", "")), 400, BAD_INPUT),
         row("unused parameters ignored", false, "local", get(VP + "&zoom=3"), 200, null),
         row("tile", false, "local", get("/api/tile?world=" + WORLD + "&x=-64&z=0&size=64&step=8"), 200, null),
+        row("tile whose last column is the edge", false, "local",
+            get("/api/tile?world=" + WORLD + "&x=29999937&z=0&size=64&step=8"), 200, null),
         row("tile past the edge", false, "local",
             get("/api/tile?world=" + WORLD + "&x=29999937&z=0&size=65&step=8"), 400, BAD_INPUT),
         row("tile size 63", false, "local", get("/api/tile?world=" + WORLD + "&x=0&z=0&size=63&step=8"), 400,
@@ -338,6 +340,27 @@ class MapHttpServerTest {
     assertEquals(200, served(server, "192.0.2.8", page).status(), "another address has its own window");
     now.addAndGet(1);
     assertEquals(200, served(server, REMOTE, page).status());
+  }
+
+  @Test
+  void loopbackHasABudgetOfTenTimesTheLimitWhileOtherAddressesKeepTheirs() throws IOException {
+    AtomicLong now = new AtomicLong(1_000_000);
+    MapHttpServer server = new MapHttpServer(new MapHttpServer.Settings("127.0.0.1", 8124, true, TOKEN, false, 120),
+        API, PAGE, w -> {}, now::get, MapHttpServer.Timeouts.DEFAULT);
+    String state = get("/api/state").replace("{port}", "8124");
+    for (int i = 0; i < 120; i++) {
+      assertEquals(200, served(server, REMOTE, get("/").replace("{port}", "8124")).status());
+    }
+    assertEquals(429, served(server, REMOTE, state).status(), "a remote address keeps its limit");
+    // The page asking every second, the desktop's status reads and a burst of map requests: all answered.
+    for (int i = 0; i < 500; i++) {
+      assertEquals(200, served(server, "127.0.0.1", state).status(), "loopback request " + i);
+    }
+    for (int i = 500; i < 1200; i++) {
+      served(server, "127.0.0.1", state);
+    }
+    assertEquals(429, served(server, "127.0.0.1", state).status(), "a proxy on loopback stays bounded");
+    assertEquals(200, served(server, "::1", state).status(), "::1 has a window of its own");
   }
 
   @Test
