@@ -227,6 +227,38 @@ INSTANTIATE_TEST_SUITE_P(Folders, MapStatus, testing::ValuesIn(k_cases), [](cons
   return name;
 });
 
+TEST(MapPluginDetection, TakesTheOwnPluginWhereverItListsAndOtherwiseTheListingOrder) {
+  struct Listing {
+    std::vector<std::string> names;
+    std::optional<std::string> file;
+    std::string kind;
+  };
+  const Listing listings[] = {
+      {{"dynmap-3.7.jar", "BlueMap-5.3.jar", "EmberkeepMap.jar"}, "EmberkeepMap.jar", "emberkeepmap"},
+      {{"BlueMap-5.3.jar", "EmberkeepMap.jar", "dynmap-3.7.jar"}, "EmberkeepMap.jar", "emberkeepmap"},
+      {{"BlueMap-5.3.jar", "dynmap-3.7.jar"}, "BlueMap-5.3.jar", "bluemap"},
+      {{"dynmap-3.7.jar", "BlueMap-5.3.jar"}, "dynmap-3.7.jar", "dynmap"},
+      {{"EmberkeepMap.JAR", "readme.txt", "Pl3xMap.jar"}, "Pl3xMap.jar", "pl3xmap"},
+      {{"EmberkeepMap.jar.bak", "notes.txt"}, std::nullopt, ""},
+  };
+  const Path server_folder = "/srv/alpha";
+  for (const Listing& listing : listings) {
+    std::vector<Path> entries;
+    for (const std::string& name : listing.names) entries.push_back(server_folder / "plugins" / name);
+    const auto found = detect_map_plugin_among(entries, server_folder);
+    SCOPED_TRACE(listing.names.front());
+    ASSERT_EQ(found.has_value(), listing.file.has_value());
+    if (!found) continue;
+    EXPECT_EQ(found->plugin_file, *listing.file);
+    EXPECT_EQ(found->kind, listing.kind);
+  }
+  const auto own = detect_map_plugin_among(
+      {"/srv/alpha/plugins/dynmap.jar", "/srv/alpha/plugins/EmberkeepMap.jar"}, server_folder);
+  ASSERT_TRUE(own);
+  EXPECT_EQ(own->settings_path, server_folder / "plugins/EmberkeepMap/config.yml");
+  EXPECT_EQ(own->default_port, 8124);
+}
+
 TEST(MapStatusMessages, SayWhatIsInstalledAndWhetherItCouldBe) {
   const Sandbox sandbox;
   sandbox.add_server("paper");

@@ -1,5 +1,6 @@
 #include "commands/plugins/map_plugin_status.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <string_view>
@@ -108,26 +109,34 @@ std::string message_for(const MapPluginStatus& status) {
 
 }  // namespace
 
-std::optional<DetectedMapPlugin> detect_map_plugin(const Path& folder) {
-  if (!path_exists(folder) || !folder.has_parent_path()) return std::nullopt;
-  const Path server_folder = folder.parent_path();
-  const auto entries = list_folder(folder);
-  if (!entries) return std::nullopt;
-
-  for (const Path& entry : *entries) {
+std::optional<DetectedMapPlugin> detect_map_plugin_among(const std::vector<Path>& entries,
+                                                         const Path& server_folder) {
+  std::optional<DetectedMapPlugin> first;
+  for (const Path& entry : entries) {
     const std::string name = entry.filename().string();
     if (entry.extension().string() != ".jar") continue;
     const std::string lower = to_ascii_lower(name);
-    for (const KnownPlugin& plugin : k_known) {
-      if (lower.find(plugin.token) == std::string::npos) continue;
-      return DetectedMapPlugin{.plugin_file = to_utf8_lossy(name),
-                               .settings_path = settings_path_of(plugin, server_folder),
-                               .kind = std::string(plugin.token),
-                               .plugin_name = std::string(plugin.name),
-                               .default_port = plugin.port};
-    }
+    const auto plugin = std::ranges::find_if(
+        k_known, [&](const KnownPlugin& known) { return lower.find(known.token) != std::string::npos; });
+    if (plugin == k_known.end()) continue;
+    DetectedMapPlugin found{.plugin_file = to_utf8_lossy(name),
+                            .settings_path = settings_path_of(*plugin, server_folder),
+                            .kind = std::string(plugin->token),
+                            .plugin_name = std::string(plugin->name),
+                            .default_port = plugin->port};
+    // The system's own plugin wins wherever the listing puts it: right after installing it, another map
+    // plugin's jar is usually still there and lists first.
+    if (plugin == k_known.begin()) return found;
+    if (!first) first = std::move(found);
   }
-  return std::nullopt;
+  return first;
+}
+
+std::optional<DetectedMapPlugin> detect_map_plugin(const Path& folder) {
+  if (!path_exists(folder) || !folder.has_parent_path()) return std::nullopt;
+  const auto entries = list_folder(folder);
+  if (!entries) return std::nullopt;
+  return detect_map_plugin_among(*entries, folder.parent_path());
 }
 
 Result<MapPluginStatus> read_dynmap_status(const std::string& server_id) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "commands/models/results.h"
 #include "platform/files.h"
@@ -24,9 +25,15 @@ struct DetectedMapPlugin {
   uint16_t default_port = 0;
 };
 
-/// The first jar of `folder` (in listing order; extension exactly "jar") whose lower-cased name contains a
-/// known map plugin's token, tested in the order emberkeepmap, dynmap, bluemap, pl3xmap. The folder's parent
-/// is the server folder. None when the folder is missing or unreadable, has no parent, or holds no such jar.
+/// The map plugin among a folder's entries, in the order given: a jar (extension exactly "jar") decides the
+/// plugin whose token its lower-cased name contains first, tested in the order emberkeepmap, dynmap, bluemap,
+/// pl3xmap. The first jar of the system's own plugin wins; without one, the first jar of another map plugin.
+/// Settings paths are built from `server_folder`.
+[[nodiscard]] std::optional<DetectedMapPlugin> detect_map_plugin_among(const std::vector<Path>& entries,
+                                                                       const Path& server_folder);
+
+/// `detect_map_plugin_among` over `folder`'s listing; the folder's parent is the server folder. None when the
+/// folder is missing or unreadable, has no parent, or holds no map plugin's jar.
 [[nodiscard]] std::optional<DetectedMapPlugin> detect_map_plugin(const Path& folder);
 
 /// The map plugin of a registered server (its `plugins` folder first, then `mods`), the port and switch its
