@@ -21,6 +21,9 @@ public final class WorldCache {
       int sampleCount,
       MapBounds bounds) {}
 
+  /** What names a world's map at one moment: its world's name and its revision. */
+  public record Stamp(String worldName, long revision) {}
+
   private final UUID worldId;
   private final Map<Long, ChunkSnapshot> chunks = new LinkedHashMap<>();
   private String worldName;
@@ -77,6 +80,12 @@ public final class WorldCache {
     return new WorldCacheSnapshot(worldId, worldName, environment, revision, updatedAt, chunks);
   }
 
+  /** The world's name and the revision, without looking at the samples. */
+  public synchronized Stamp stamp() {
+    return new Stamp(worldName, revision);
+  }
+
+  /** The counts and bounds of the whole map: walks every sample. */
   public synchronized CacheView view() {
     int samples = 0;
     int minX = Integer.MAX_VALUE;
@@ -98,28 +107,80 @@ public final class WorldCache {
 
   /**
    * The samples inside the rectangle (bounds included) whose x and z are multiples of step, at most
-   * MAX_RESPONSE_SAMPLES of them.
+   * MAX_RESPONSE_SAMPLES of them. Only the chunks that can hold such a sample are looked up by their key, column
+   * by column, unless the rectangle spans more of them than the cache holds: then every chunk is walked once.
    */
   public synchronized List<MapSample> query(int minX, int maxX, int minZ, int maxZ, int step) {
     List<MapSample> found = new ArrayList<>();
+    long columns = chunkLineCount(minX, maxX, step);
+    long rows = chunkLineCount(minZ, maxZ, step);
+    if (columns > 0 && rows > 0 && columns * rows <= chunks.size()) {
+      int[] chunkXs = chunkLines(minX, maxX, step, (int) columns);
+      int[] chunkZs = chunkLines(minZ, maxZ, step, (int) rows);
+      for (int chunkX : chunkXs) {
+        for (int chunkZ : chunkZs) {
+          ChunkSnapshot chunk = chunks.get(chunkKey(chunkX, chunkZ));
+          if (chunk != null && collect(chunk, minX, maxX, minZ, maxZ, step, found)) {
+            return found;
+          }
+        }
+      }
+      return found;
+    }
     for (ChunkSnapshot chunk : chunks.values()) {
       long west = (long) chunk.chunkX() * 16;
       long north = (long) chunk.chunkZ() * 16;
       if (west + 15 < minX || west > maxX || north + 15 < minZ || north > maxZ) {
         continue;
       }
-      for (MapSample sample : chunk.samples()) {
-        int x = sample.x();
-        int z = sample.z();
-        if (x >= minX && x <= maxX && z >= minZ && z <= maxZ
-            && Math.floorMod(x, step) == 0 && Math.floorMod(z, step) == 0) {
-          found.add(sample);
-          if (found.size() >= MAX_RESPONSE_SAMPLES) {
-            return found;
-          }
-        }
+      if (collect(chunk, minX, maxX, minZ, maxZ, step, found)) {
+        return found;
       }
     }
     return found;
+  }
+
+  /** Adds the chunk's selected samples; true once the answer is full. */
+  private static boolean collect(
+      ChunkSnapshot chunk, int minX, int maxX, int minZ, int maxZ, int step, List<MapSample> found) {
+    for (MapSample sample : chunk.samples()) {
+      int x = sample.x();
+      int z = sample.z();
+      if (x >= minX && x <= maxX && z >= minZ && z <= maxZ
+          && Math.floorMod(x, step) == 0 && Math.floorMod(z, step) == 0) {
+        found.add(sample);
+        if (found.size() >= MAX_RESPONSE_SAMPLES) {
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+
+  /**
+   * How many chunk lines (columns or rows) between the block coordinates min and max hold a multiple of step:
+   * every line for a step below 16 (sixteen blocks always hold one), else one line per multiple.
+   */
+  private static long chunkLineCount(int min, int max, int step) {
+    if (step < 16) {
+      return (long) Math.floorDiv(max, 16) - Math.floorDiv(min, 16) + 1;
+    }
+    return Math.floorDiv(max, step) - (long) -Math.floorDiv(-min, step) + 1;
+  }
+
+  private static int[] chunkLines(int min, int max, int step, int count) {
+    int[] lines = new int[count];
+    if (step < 16) {
+      int first = Math.floorDiv(min, 16);
+      for (int i = 0; i < count; i++) {
+        lines[i] = first + i;
+      }
+    } else {
+      long first = (long) -Math.floorDiv(-min, step) * step;
+      for (int i = 0; i < count; i++) {
+        lines[i] = (int) Math.floorDiv(first + (long) i * step, 16);
+      }
+    }
+    return lines;
   }
 }

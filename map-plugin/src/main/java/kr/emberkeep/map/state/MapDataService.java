@@ -56,6 +56,10 @@ public final class MapDataService implements MapApi {
     return state.toJson(includeCoordinates);
   }
 
+  /**
+   * The tag comes from the world's name and revision alone, so a client that already holds the answer costs
+   * no query; the samples are queried and written only when the text is asked for.
+   */
   @Override
   public Optional<ApiPayload> viewport(UUID world, int minX, int maxX, int minZ, int maxZ, int step) {
     Optional<WorldCache> found = caches.get(world);
@@ -63,14 +67,19 @@ public final class MapDataService implements MapApi {
       return Optional.empty();
     }
     WorldCache cache = found.get();
-    WorldCache.CacheView view = cache.view();
+    WorldCache.Stamp stamp = cache.stamp();
     int effective = effectiveStep(baseSampleStep, minX, maxX, minZ, maxZ, step);
-    List<MapSample> samples = cache.query(minX, maxX, minZ, maxZ, effective);
+    String key = world + ":" + stamp.revision() + ":" + minX + ":" + maxX + ":" + minZ + ":" + maxZ + ":" + effective;
+    return Optional.of(ApiPayload.deferred(etag(key),
+        () -> json(world, stamp, minX, maxX, minZ, maxZ, effective, cache.query(minX, maxX, minZ, maxZ, effective))));
+  }
 
-    StringBuilder json = new StringBuilder(64 + samples.size() * 64)
-        .append("{\"world\":").append(Json.quote(view.worldName()))
+  private static String json(UUID world, WorldCache.Stamp stamp, int minX, int maxX, int minZ, int maxZ,
+      int effective, List<MapSample> samples) {
+    StringBuilder json = new StringBuilder(160 + samples.size() * 64)
+        .append("{\"world\":").append(Json.quote(stamp.worldName()))
         .append(",\"worldUuid\":").append(Json.quote(world.toString()))
-        .append(",\"revision\":").append(view.revision())
+        .append(",\"revision\":").append(stamp.revision())
         .append(",\"minX\":").append(minX)
         .append(",\"maxX\":").append(maxX)
         .append(",\"minZ\":").append(minZ)
@@ -87,9 +96,7 @@ public final class MapDataService implements MapApi {
           .append(",\"type\":").append(Json.quote(sample.type()))
           .append('}');
     }
-    json.append("]}");
-    String key = world + ":" + view.revision() + ":" + minX + ":" + maxX + ":" + minZ + ":" + maxZ + ":" + effective;
-    return Optional.of(new ApiPayload(json.toString(), etag(key)));
+    return json.append("]}").toString();
   }
 
   @Override

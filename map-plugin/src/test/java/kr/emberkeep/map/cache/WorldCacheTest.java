@@ -122,6 +122,47 @@ class WorldCacheTest {
     assertEquals(expected, found);
   }
 
+  /**
+   * The chunks a query looks up by coordinate must give exactly what a walk over every sample selects: across
+   * negative coordinates, at steps finer and coarser than a chunk, steps that do not divide 16, rectangles
+   * narrower than a chunk and ones wider than the cache (which walk every chunk).
+   */
+  @ParameterizedTest
+  @CsvSource({
+    "-40, 40, -40, 40, 4", "-40, 40, -40, 40, 12", "-64, 63, -64, 63, 16", "-64, 63, -64, 63, 32",
+    "-100, 100, -30, 30, 48", "-3, -1, -3, 60, 1", "5, 5, -16, -16, 1", "-16, -9, -16, -9, 8",
+    "-30000000, 30000000, -30000000, 30000000, 16", "-1000, 1000, -1000, 1000, 4", "-48, -48, -48, -48, 48",
+  })
+  void aQuerySelectsWhatAWalkOverEverySampleSelects(int minX, int maxX, int minZ, int maxZ, int step) {
+    WorldCache cache = new WorldCache(WORLD, "w", "NORMAL");
+    List<MapSample> all = new ArrayList<>();
+    for (int x = -5; x <= 4; x++) {
+      for (int z = -5; z <= 4; z++) {
+        ChunkSnapshot chunk = chunk(x, z, (x + z) % 2 == 0 ? 4 : 1);
+        cache.put(chunk);
+        all.addAll(chunk.samples());
+      }
+    }
+    Set<MapSample> expected = new HashSet<>();
+    for (MapSample sample : all) {
+      if (sample.x() >= minX && sample.x() <= maxX && sample.z() >= minZ && sample.z() <= maxZ
+          && Math.floorMod(sample.x(), step) == 0 && Math.floorMod(sample.z(), step) == 0) {
+        expected.add(sample);
+      }
+    }
+    List<MapSample> found = cache.query(minX, maxX, minZ, maxZ, step);
+    assertEquals(expected.size(), found.size(), "no sample twice");
+    assertEquals(expected, new HashSet<>(found));
+  }
+
+  @Test
+  void theStampNamesTheWorldAndRevision() {
+    WorldCache cache = new WorldCache(WORLD, "w", "NORMAL");
+    cache.put(chunk(0, 0, 16));
+    cache.rename("renamed", "NORMAL");
+    assertEquals(new WorldCache.Stamp("renamed", 1), cache.stamp());
+  }
+
   @Test
   void snapshotsAreCopies() {
     WorldCache cache = new WorldCache(WORLD, "w", "NORMAL");

@@ -157,6 +157,16 @@ class MapDataServiceTest {
   }
 
   @Test
+  void anAnswerWrittenAfterTheMapMovedOnKeepsTheRevisionOfItsTag() {
+    WorldCache cache = caches.load(WORLD, "w", "NORMAL");
+    cache.put(chunk(0, 0));
+    ApiPayload payload = service.viewport(WORLD, 0, 15, 0, 15, 4).orElseThrow();
+    cache.put(chunk(0, 0)); // the text is written only now
+    assertTrue(payload.json().contains("\"revision\":1,"), payload.json());
+    assertNotEquals(payload.etag(), service.viewport(WORLD, 0, 15, 0, 15, 4).orElseThrow().etag());
+  }
+
+  @Test
   void aViewportAtTheLargestStepStillStopsAtTheSampleLimit() {
     // One sample every 8192 blocks, in a grid of more than 120,000 points.
     WorldCache cache = caches.load(WORLD, "w", "NORMAL");

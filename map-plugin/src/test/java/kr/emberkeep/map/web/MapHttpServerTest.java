@@ -40,9 +40,13 @@ class MapHttpServerTest {
   static final String PAGE = "<!doctype html><title>지도</title>";
   static final String ETAG = "\"e-1\"";
 
-  /** A map API with one loaded world whose viewport is fixed; records the clear and rebuild requests. */
+  /**
+   * A map API with one loaded world whose viewport is fixed; records the clear and rebuild requests, and each
+   * time a viewport's text is built.
+   */
   static final class FakeApi implements MapApi {
     final List<String> calls = new CopyOnWriteArrayList<>();
+    final AtomicLong built = new AtomicLong();
 
     @Override
     public String stateJson(boolean includeCoordinates) {
@@ -52,7 +56,10 @@ class MapHttpServerTest {
     @Override
     public Optional<ApiPayload> viewport(UUID world, int minX, int maxX, int minZ, int maxZ, int step) {
       calls.add("viewport " + minX + " " + maxX + " " + minZ + " " + maxZ + " " + step);
-      return world.equals(WORLD) ? Optional.of(new ApiPayload("{\"samples\":[]}", ETAG)) : Optional.empty();
+      return world.equals(WORLD) ? Optional.of(ApiPayload.deferred(ETAG, () -> {
+        built.incrementAndGet();
+        return "{\"samples\":[]}";
+      })) : Optional.empty();
     }
 
     @Override
@@ -314,6 +321,18 @@ class MapHttpServerTest {
     served(closed, "127.0.0.1", get("/api/tile?world=" + WORLD + "&x=-64&z=128&size=64&step=8")
         .replace("{port}", Integer.toString(closed.port())));
     assertEquals(List.of("clear " + WORLD, "rebuild " + WORLD, "viewport -64 -1 128 191 8"), API.calls);
+  }
+
+  @Test
+  void aRevalidatedViewportIsAnsweredWithoutBuildingItsText() throws IOException {
+    String target = get(VP, "If-None-Match: " + ETAG).replace("{port}", Integer.toString(closed.port()));
+    long before = API.built.get();
+    assertEquals(304, served(closed, "127.0.0.1", target).status());
+    assertEquals(304, served(closed, "127.0.0.1", target.replace(VP, VP.replace("/viewport?", "/tile?")
+        .replace("minX=0&maxX=255&minZ=-256&maxZ=-1", "x=0&z=0&size=64"))).status());
+    assertEquals(before, API.built.get());
+    assertEquals(200, served(closed, "127.0.0.1", target.replace(ETAG, "\"other\"")).status());
+    assertEquals(before + 1, API.built.get());
   }
 
   @Test
