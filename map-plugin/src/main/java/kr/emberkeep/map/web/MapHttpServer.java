@@ -1,7 +1,7 @@
 package kr.emberkeep.map.web;
 
-import java.io.BufferedInputStream;
-import java.io.BufferedOutputStream;
+import java.io.ByteArrayInputStream;
+import java.io.ByteArrayOutputStream;
 import java.io.IOException;
 import java.io.InputStream;
 import java.io.OutputStream;
@@ -9,11 +9,17 @@ import java.net.Inet4Address;
 import java.net.Inet6Address;
 import java.net.InetAddress;
 import java.net.InetSocketAddress;
-import java.net.ServerSocket;
-import java.net.Socket;
 import java.net.SocketTimeoutException;
+import java.net.StandardSocketOptions;
+import java.nio.ByteBuffer;
+import java.nio.channels.SelectionKey;
+import java.nio.channels.Selector;
+import java.nio.channels.ServerSocketChannel;
+import java.nio.channels.SocketChannel;
 import java.nio.charset.StandardCharsets;
 import java.security.MessageDigest;
+import java.util.ArrayList;
+import java.util.List;
 import java.util.Locale;
 import java.util.Map;
 import java.util.Optional;
@@ -78,7 +84,7 @@ public final class MapHttpServer implements AutoCloseable {
   private final Timeouts timeouts;
   private volatile boolean running;
   private volatile int boundPort;
-  private ServerSocket socket;
+  private HeadGatherer gatherer;
   private ThreadPoolExecutor pool;
   private Thread acceptThread;
 
@@ -98,28 +104,55 @@ public final class MapHttpServer implements AutoCloseable {
     this.boundPort = settings.port();
   }
 
-  /** Binds and starts accepting; fails with the bind error. Does nothing while running. */
-  public synchronized void start() throws IOException {
+  /**
+   * Binds and starts accepting; fails with the bind error. Does nothing while running. Bound to one address
+   * that is neither loopback nor the wildcard, the server listens on 127.0.0.1 at the same port as well, so
+   * that the desktop and its frame always reach it there.
+   */
+  public void start() throws IOException {
+    start(listenAddresses(InetAddress.getByName(settings.bindAddress())));
+  }
+
+  /** The addresses to listen on for a bind address. */
+  static List<InetAddress> listenAddresses(InetAddress bound) throws IOException {
+    if (bound.isAnyLocalAddress() || isLoopback(bound)) {
+      return List.of(bound);
+    }
+    return List.of(bound, InetAddress.getByName("127.0.0.1"));
+  }
+
+  /** Binds every address at the configured port (the first one's, when that is 0) and starts accepting. */
+  synchronized void start(List<InetAddress> addresses) throws IOException {
     if (running) {
       return;
     }
-    ServerSocket listening = new ServerSocket();
+    List<ServerSocketChannel> listening = new ArrayList<>();
+    HeadGatherer heads;
     try {
-      listening.setReuseAddress(true);
-      listening.bind(new InetSocketAddress(InetAddress.getByName(settings.bindAddress()), settings.port()), 64);
-    } catch (IOException e) {
-      listening.close();
+      int port = settings.port();
+      for (InetAddress address : addresses) {
+        ServerSocketChannel channel = ServerSocketChannel.open();
+        listening.add(channel);
+        channel.setOption(StandardSocketOptions.SO_REUSEADDR, true);
+        channel.bind(new InetSocketAddress(address, port), 64);
+        port = ((InetSocketAddress) channel.getLocalAddress()).getPort();
+      }
+      boundPort = port;
+      heads = new HeadGatherer(listening, timeouts, this::handOver, warning);
+    } catch (IOException | RuntimeException e) {
+      for (ServerSocketChannel channel : listening) {
+        channel.close();
+      }
       throw e;
     }
-    socket = listening;
-    boundPort = listening.getLocalPort();
+    gatherer = heads;
     pool = new ThreadPoolExecutor(2, 4, 30, TimeUnit.SECONDS, new ArrayBlockingQueue<>(64), task -> {
       Thread thread = new Thread(task, "EmberkeepMap-HttpClient");
       thread.setDaemon(true);
       return thread;
     });
     running = true;
-    acceptThread = new Thread(() -> acceptLoop(listening, pool), "EmberkeepMap-HttpAccept");
+    acceptThread = new Thread(heads, "EmberkeepMap-HttpAccept");
     acceptThread.setDaemon(true);
     acceptThread.start();
   }
@@ -133,13 +166,9 @@ public final class MapHttpServer implements AutoCloseable {
   @Override
   public synchronized void close() {
     running = false;
-    if (socket != null) {
-      try {
-        socket.close();
-      } catch (IOException ignored) {
-        // Closing is best effort; the accept loop ends either way.
-      }
-      socket = null;
+    if (gatherer != null) {
+      gatherer.stop();
+      gatherer = null;
     }
     if (pool != null) {
       pool.shutdownNow();
@@ -155,37 +184,52 @@ public final class MapHttpServer implements AutoCloseable {
     }
   }
 
-  private void acceptLoop(ServerSocket listening, ThreadPoolExecutor clients) {
-    while (running && !listening.isClosed()) {
-      Socket connection;
-      try {
-        connection = listening.accept();
-      } catch (IOException e) {
-        if (running && !listening.isClosed()) {
-          warning.accept("지도 HTTP 연결 수락 실패: " + e.getMessage());
-        }
-        continue;
-      }
-      long acceptedAt = System.nanoTime();
-      try {
-        connection.setSoTimeout(timeouts.readMillis());
-        clients.execute(() -> handle(connection, acceptedAt));
-      } catch (IOException | RejectedExecutionException e) {
-        closeQuietly(connection);
-      }
+  /** Queues a connection whose head is read for a client thread; false when the pool is full or stopped. */
+  private boolean handOver(HeadGatherer.Connection connection) {
+    ThreadPoolExecutor clients = pool;
+    if (clients == null) {
+      return false;
+    }
+    try {
+      clients.execute(() -> answer(connection));
+      return true;
+    } catch (RejectedExecutionException e) {
+      return false;
     }
   }
 
-  private void handle(Socket connection, long acceptedAt) {
-    try (connection) {
-      long deadline = acceptedAt + TimeUnit.MILLISECONDS.toNanos(timeouts.requestMillis());
-      InputStream in = new BufferedInputStream(new DeadlineInput(connection, deadline, timeouts.readMillis()));
-      OutputStream out = new BufferedOutputStream(connection.getOutputStream());
-      serve(in, out, connection.getInetAddress());
+  private void answer(HeadGatherer.Connection connection) {
+    try {
+      ByteArrayOutputStream out = new ByteArrayOutputStream(4096);
+      serve(new ByteArrayInputStream(connection.bytes()), out, connection.remote);
+      long deadline = System.nanoTime() + TimeUnit.MILLISECONDS.toNanos(timeouts.requestMillis());
+      writeAll(connection.channel, ByteBuffer.wrap(out.toByteArray()), deadline);
     } catch (IOException e) {
-      // A slow client, one that went away, or one past its deadline: closed without an answer.
+      // A client that went away or stopped reading: closed without more.
     } catch (RuntimeException e) {
       warning.accept("지도 HTTP 요청 처리 실패: " + e.getClass().getSimpleName());
+    } finally {
+      connection.close();
+    }
+  }
+
+  /** Writes the answer to a non-blocking channel, waiting for room while the client reads, up to a deadline. */
+  private static void writeAll(SocketChannel channel, ByteBuffer bytes, long deadline) throws IOException {
+    channel.write(bytes);
+    if (!bytes.hasRemaining()) {
+      return;
+    }
+    try (Selector room = Selector.open()) {
+      channel.register(room, SelectionKey.OP_WRITE);
+      while (bytes.hasRemaining()) {
+        long left = TimeUnit.NANOSECONDS.toMillis(deadline - System.nanoTime());
+        if (left <= 0) {
+          throw new SocketTimeoutException("answer deadline passed");
+        }
+        room.select(left);
+        room.selectedKeys().clear();
+        channel.write(bytes);
+      }
     }
   }
 
@@ -371,55 +415,5 @@ public final class MapHttpServer implements AutoCloseable {
 
   private static HttpResponse accepted() {
     return HttpResponse.json(202, ACCEPTED).header("Cache-Control", NO_STORE);
-  }
-
-  private static void closeQuietly(Socket connection) {
-    try {
-      connection.close();
-    } catch (IOException ignored) {
-      // Nothing more to do for a connection that is refused.
-    }
-  }
-
-  /**
-   * The connection's input, bounded by a whole-request deadline on top of the read time-out: once the deadline has
-   * passed, a read that would have to wait fails.
-   */
-  private static final class DeadlineInput extends InputStream {
-    private final Socket connection;
-    private final InputStream in;
-    private final long deadline;
-    private final int readMillis;
-
-    DeadlineInput(Socket connection, long deadline, int readMillis) throws IOException {
-      this.connection = connection;
-      this.in = connection.getInputStream();
-      this.deadline = deadline;
-      this.readMillis = readMillis;
-    }
-
-    @Override
-    public int read() throws IOException {
-      byte[] one = new byte[1];
-      int n = read(one, 0, 1);
-      return n < 0 ? -1 : one[0] & 0xff;
-    }
-
-    @Override
-    public int read(byte[] buffer, int offset, int length) throws IOException {
-      long left = TimeUnit.NANOSECONDS.toMillis(deadline - System.nanoTime());
-      if (in.available() == 0) {
-        if (left <= 0) {
-          throw new SocketTimeoutException("request deadline passed");
-        }
-        connection.setSoTimeout((int) Math.max(1, Math.min(readMillis, left)));
-      }
-      return in.read(buffer, offset, length);
-    }
-
-    @Override
-    public int available() throws IOException {
-      return in.available();
-    }
   }
 }

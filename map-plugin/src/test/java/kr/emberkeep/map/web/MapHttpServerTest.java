@@ -13,6 +13,7 @@ import java.io.OutputStream;
 import java.net.InetAddress;
 import java.net.ServerSocket;
 import java.net.Socket;
+import java.net.SocketException;
 import java.net.SocketTimeoutException;
 import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
@@ -31,6 +32,7 @@ import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.Arguments;
+import org.junit.jupiter.params.provider.CsvSource;
 import org.junit.jupiter.params.provider.MethodSource;
 
 class MapHttpServerTest {
@@ -442,6 +444,118 @@ class MapHttpServerTest {
       }
     } finally {
       server.close();
+    }
+  }
+
+  @Test
+  void slowConnectionsOfOneAddressAreCappedWhileAnotherAddressIsAnswered() throws Exception {
+    MapHttpServer server = new MapHttpServer(settings(false, 600), API, PAGE, w -> {});
+    server.start();
+    InetAddress slowAddress = InetAddress.getByName("127.0.0.2");
+    List<Socket> slow = new ArrayList<>();
+    try {
+      byte[] first = get("/").getBytes(StandardCharsets.UTF_8);
+      // Forty connections of one address, each with the first byte of a head that never ends.
+      for (int i = 0; i < 40; i++) {
+        Socket socket = new Socket(InetAddress.getLoopbackAddress(), server.port(), slowAddress, 0);
+        socket.getOutputStream().write(first, 0, 1);
+        slow.add(socket);
+      }
+      // Ten ordinary requests of another address, one after another: each answered at once, not at the
+      // tricklers' time-out.
+      String page = get("/").replace("{port}", Integer.toString(server.port()));
+      for (int i = 0; i < 10; i++) {
+        Answer answer = overSocketWithin(server.port(), page, 2000);
+        assertEquals(200, answer.status(), "request " + i);
+      }
+      for (int i = 0; i < 40; i++) {
+        assertEquals(i >= HeadGatherer.LOOPBACK_CONNECTIONS, closedByServer(slow.get(i)),
+            "only the newest beyond the cap are closed: connection " + i);
+      }
+      for (Socket socket : slow.subList(0, 4)) {
+        socket.close();
+      }
+      Thread.sleep(200);
+      Socket again = new Socket(InetAddress.getLoopbackAddress(), server.port(), slowAddress, 0);
+      again.setSoTimeout(2000);
+      again.getOutputStream().write(page.getBytes(StandardCharsets.UTF_8));
+      assertEquals(200, Answer.parse(again.getInputStream().readAllBytes()).status(), "a freed place is taken");
+      again.close();
+    } finally {
+      for (Socket socket : slow) {
+        socket.close();
+      }
+      server.close();
+    }
+  }
+
+  /** True when the server closed the connection without an answer; false while it stays open. */
+  private static boolean closedByServer(Socket socket) throws IOException {
+    socket.setSoTimeout(20);
+    try {
+      assertEquals(-1, socket.getInputStream().read(), "no answer to an unfinished head");
+      return true;
+    } catch (SocketTimeoutException open) {
+      return false;
+    } catch (SocketException reset) {
+      return true;
+    }
+  }
+
+  static Answer overSocketWithin(int port, String request, int millis) throws IOException {
+    try (Socket socket = new Socket(InetAddress.getLoopbackAddress(), port)) {
+      socket.setSoTimeout(millis);
+      socket.getOutputStream().write(request.getBytes(StandardCharsets.UTF_8));
+      return Answer.parse(socket.getInputStream().readAllBytes());
+    }
+  }
+
+  @ParameterizedTest
+  @CsvSource({
+    "192.0.2.7, 8", "127.0.0.1, 32", "127.0.0.9, 32", "::1, 32", "::ffff:127.0.0.1, 32", "2001:db8::1, 8",
+  })
+  void eachAddressMayHoldAFewConnectionsAndLoopbackMore(String address, int cap) throws IOException {
+    assertEquals(cap, HeadGatherer.connectionCap(InetAddress.getByName(address)));
+  }
+
+  @ParameterizedTest
+  @CsvSource(delimiter = '|', textBlock = """
+      192.0.2.7   | 192.0.2.7 127.0.0.1
+      2001:db8::1 | 2001:db8:0:0:0:0:0:1 127.0.0.1
+      0.0.0.0     | 0.0.0.0
+      ::          | 0:0:0:0:0:0:0:0
+      127.0.0.1   | 127.0.0.1
+      127.0.0.2   | 127.0.0.2
+      ::1         | 0:0:0:0:0:0:0:1
+      """)
+  void oneNonLoopbackAddressIsListenedOnTogetherWithLoopback(String bound, String expected) throws IOException {
+    assertEquals(expected, MapHttpServer.listenAddresses(InetAddress.getByName(bound)).stream()
+        .map(InetAddress::getHostAddress).collect(Collectors.joining(" ")));
+  }
+
+  @Test
+  void everyListenedAddressAnswersAtOnePortAndCloseFreesThemAll() throws IOException {
+    MapHttpServer server = new MapHttpServer(
+        new MapHttpServer.Settings("127.0.0.2", 0, true, TOKEN, false, 600), API, PAGE, w -> {});
+    List<InetAddress> addresses = List.of(InetAddress.getByName("127.0.0.2"), InetAddress.getByName("127.0.0.1"));
+    server.start(addresses);
+    int port = server.port();
+    try {
+      for (InetAddress address : addresses) {
+        try (Socket socket = new Socket(address, port)) {
+          socket.setSoTimeout(5000);
+          socket.getOutputStream().write(get("/api/state").replace("{port}", Integer.toString(port))
+              .getBytes(StandardCharsets.UTF_8));
+          assertEquals(200, Answer.parse(socket.getInputStream().readAllBytes()).status(), address.toString());
+        }
+      }
+    } finally {
+      server.close();
+    }
+    for (InetAddress address : addresses) {
+      try (ServerSocket free = new ServerSocket(port, 1, address)) {
+        assertEquals(port, free.getLocalPort());
+      }
     }
   }
 
