@@ -105,13 +105,34 @@ public final class WorldCache {
     return new CacheView(worldId, worldName, environment, revision, updatedAt, chunks.size(), samples, bounds);
   }
 
+  /** A chunk's samples that a query selected: the chunk's own list when it selected all of them. */
+  public record Selected(ChunkSnapshot chunk, List<MapSample> samples) {
+    /** True when every sample of the chunk was selected, in the chunk's order. */
+    public boolean whole() {
+      return samples == chunk.samples();
+    }
+  }
+
   /**
    * The samples inside the rectangle (bounds included) whose x and z are multiples of step, at most
-   * MAX_RESPONSE_SAMPLES of them. Only the chunks that can hold such a sample are looked up by their key, column
-   * by column, unless the rectangle spans more of them than the cache holds: then every chunk is walked once.
+   * MAX_RESPONSE_SAMPLES of them.
    */
-  public synchronized List<MapSample> query(int minX, int maxX, int minZ, int maxZ, int step) {
+  public List<MapSample> query(int minX, int maxX, int minZ, int maxZ, int step) {
     List<MapSample> found = new ArrayList<>();
+    for (Selected selected : select(minX, maxX, minZ, maxZ, step)) {
+      found.addAll(selected.samples());
+    }
+    return found;
+  }
+
+  /**
+   * The same samples chunk by chunk. Only the chunks that can hold such a sample are looked up by their key,
+   * column by column, unless the rectangle spans more of them than the cache holds: then every chunk is walked
+   * once.
+   */
+  public synchronized List<Selected> select(int minX, int maxX, int minZ, int maxZ, int step) {
+    List<Selected> found = new ArrayList<>();
+    int[] count = {0};
     long columns = chunkLineCount(minX, maxX, step);
     long rows = chunkLineCount(minZ, maxZ, step);
     if (columns > 0 && rows > 0 && columns * rows <= chunks.size()) {
@@ -120,7 +141,7 @@ public final class WorldCache {
       for (int chunkX : chunkXs) {
         for (int chunkZ : chunkZs) {
           ChunkSnapshot chunk = chunks.get(chunkKey(chunkX, chunkZ));
-          if (chunk != null && collect(chunk, minX, maxX, minZ, maxZ, step, found)) {
+          if (chunk != null && collect(chunk, minX, maxX, minZ, maxZ, step, found, count)) {
             return found;
           }
         }
@@ -133,26 +154,42 @@ public final class WorldCache {
       if (west + 15 < minX || west > maxX || north + 15 < minZ || north > maxZ) {
         continue;
       }
-      if (collect(chunk, minX, maxX, minZ, maxZ, step, found)) {
+      if (collect(chunk, minX, maxX, minZ, maxZ, step, found, count)) {
         return found;
       }
     }
     return found;
   }
 
-  /** Adds the chunk's selected samples; true once the answer is full. */
-  private static boolean collect(
-      ChunkSnapshot chunk, int minX, int maxX, int minZ, int maxZ, int step, List<MapSample> found) {
-    for (MapSample sample : chunk.samples()) {
+  /** Adds the chunk's selected samples, if any; true once the answer is full. */
+  private static boolean collect(ChunkSnapshot chunk, int minX, int maxX, int minZ, int maxZ, int step,
+      List<Selected> found, int[] count) {
+    List<MapSample> all = chunk.samples();
+    List<MapSample> taken = null;
+    for (int i = 0; i < all.size(); i++) {
+      MapSample sample = all.get(i);
       int x = sample.x();
       int z = sample.z();
-      if (x >= minX && x <= maxX && z >= minZ && z <= maxZ
-          && Math.floorMod(x, step) == 0 && Math.floorMod(z, step) == 0) {
-        found.add(sample);
-        if (found.size() >= MAX_RESPONSE_SAMPLES) {
+      boolean selected = x >= minX && x <= maxX && z >= minZ && z <= maxZ
+          && Math.floorMod(x, step) == 0 && Math.floorMod(z, step) == 0;
+      boolean full = selected && count[0] + 1 >= MAX_RESPONSE_SAMPLES;
+      if (taken == null && (!selected || full)) {
+        taken = new ArrayList<>(all.subList(0, i));
+      }
+      if (selected) {
+        count[0]++;
+        if (taken != null) {
+          taken.add(sample);
+        }
+        if (full) {
+          found.add(new Selected(chunk, taken));
           return true;
         }
       }
+    }
+    List<MapSample> samples = taken == null ? all : taken;
+    if (!samples.isEmpty()) {
+      found.add(new Selected(chunk, samples));
     }
     return false;
   }

@@ -4,14 +4,11 @@ import java.nio.charset.StandardCharsets;
 import java.security.MessageDigest;
 import java.security.NoSuchAlgorithmException;
 import java.util.HexFormat;
-import java.util.List;
 import java.util.Objects;
 import java.util.Optional;
 import java.util.UUID;
 import java.util.function.Consumer;
-import kr.emberkeep.map.Json;
 import kr.emberkeep.map.cache.CacheRepository;
-import kr.emberkeep.map.cache.MapSample;
 import kr.emberkeep.map.cache.WorldCache;
 import kr.emberkeep.map.web.ApiPayload;
 import kr.emberkeep.map.web.MapApi;
@@ -28,6 +25,7 @@ public final class MapDataService implements MapApi {
   private final Runnable stateRefreshRequest;
   private final Consumer<UUID> clearRequest;
   private final Consumer<UUID> rebuildRequest;
+  private final ChunkFragments fragments = new ChunkFragments(ChunkFragments.DEFAULT_BUDGET);
   private volatile StateSnapshot state = StateSnapshot.empty();
 
   public MapDataService(
@@ -70,33 +68,8 @@ public final class MapDataService implements MapApi {
     WorldCache.Stamp stamp = cache.stamp();
     int effective = effectiveStep(baseSampleStep, minX, maxX, minZ, maxZ, step);
     String key = world + ":" + stamp.revision() + ":" + minX + ":" + maxX + ":" + minZ + ":" + maxZ + ":" + effective;
-    return Optional.of(ApiPayload.deferred(etag(key),
-        () -> json(world, stamp, minX, maxX, minZ, maxZ, effective, cache.query(minX, maxX, minZ, maxZ, effective))));
-  }
-
-  private static String json(UUID world, WorldCache.Stamp stamp, int minX, int maxX, int minZ, int maxZ,
-      int effective, List<MapSample> samples) {
-    StringBuilder json = new StringBuilder(160 + samples.size() * 64)
-        .append("{\"world\":").append(Json.quote(stamp.worldName()))
-        .append(",\"worldUuid\":").append(Json.quote(world.toString()))
-        .append(",\"revision\":").append(stamp.revision())
-        .append(",\"minX\":").append(minX)
-        .append(",\"maxX\":").append(maxX)
-        .append(",\"minZ\":").append(minZ)
-        .append(",\"maxZ\":").append(maxZ)
-        .append(",\"step\":").append(effective)
-        .append(",\"truncated\":").append(samples.size() >= WorldCache.MAX_RESPONSE_SAMPLES)
-        .append(",\"samples\":[");
-    for (int i = 0; i < samples.size(); i++) {
-      MapSample sample = samples.get(i);
-      json.append(i == 0 ? "{\"x\":" : ",{\"x\":").append(sample.x())
-          .append(",\"z\":").append(sample.z())
-          .append(",\"y\":").append(sample.y())
-          .append(",\"color\":").append(Json.quote(sample.color()))
-          .append(",\"type\":").append(Json.quote(sample.type()))
-          .append('}');
-    }
-    return json.append("]}").toString();
+    return Optional.of(ApiPayload.deferred(etag(key), () -> ViewportJson.write(world, stamp, minX, maxX, minZ, maxZ,
+        effective, cache.select(minX, maxX, minZ, maxZ, effective), fragments)));
   }
 
   @Override

@@ -1,5 +1,7 @@
 package kr.emberkeep.map.web;
 
+import java.nio.charset.StandardCharsets;
+import java.util.Arrays;
 import java.util.Objects;
 import java.util.function.Supplier;
 
@@ -9,21 +11,21 @@ import java.util.function.Supplier;
  */
 public final class ApiPayload {
   private final String etag;
-  private Supplier<String> build;
-  private String json;
+  private Supplier<byte[]> build;
+  private byte[] body;
 
   public ApiPayload(String json, String etag) {
-    this.json = Objects.requireNonNull(json);
+    this.body = json.getBytes(StandardCharsets.UTF_8);
     this.etag = Objects.requireNonNull(etag);
   }
 
-  private ApiPayload(String etag, Supplier<String> build) {
+  private ApiPayload(String etag, Supplier<byte[]> build) {
     this.etag = Objects.requireNonNull(etag);
     this.build = Objects.requireNonNull(build);
   }
 
-  /** A payload whose text is built by `build` on its first use. */
-  public static ApiPayload deferred(String etag, Supplier<String> build) {
+  /** A payload whose text, as UTF-8 bytes, is built by `build` on its first use. */
+  public static ApiPayload deferred(String etag, Supplier<byte[]> build) {
     return new ApiPayload(etag, build);
   }
 
@@ -31,17 +33,22 @@ public final class ApiPayload {
     return etag;
   }
 
-  public synchronized String json() {
-    if (json == null) {
-      json = build.get();
+  public String json() {
+    return new String(body(), StandardCharsets.UTF_8);
+  }
+
+  /** The text as UTF-8 bytes, built on the first call; the caller must not change them. */
+  public synchronized byte[] body() {
+    if (body == null) {
+      body = build.get();
       build = null;
     }
-    return json;
+    return body;
   }
 
   @Override
   public boolean equals(Object other) {
-    return other instanceof ApiPayload payload && etag.equals(payload.etag) && json().equals(payload.json());
+    return other instanceof ApiPayload payload && etag.equals(payload.etag) && Arrays.equals(body(), payload.body());
   }
 
   @Override

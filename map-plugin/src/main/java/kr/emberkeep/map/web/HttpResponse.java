@@ -32,6 +32,11 @@ public final class HttpResponse {
     return text(status, "application/json; charset=utf-8", json);
   }
 
+  /** A JSON answer already in UTF-8 bytes, which the answer keeps without copying. */
+  public static HttpResponse json(int status, byte[] json) {
+    return new HttpResponse(status, "application/json; charset=utf-8", json);
+  }
+
   /** A plain-text answer without a body (204, 304). */
   public static HttpResponse empty(int status) {
     return new HttpResponse(status, "text/plain; charset=utf-8", NO_BODY);

@@ -384,7 +384,7 @@ public final class MapHttpServer implements AutoCloseable {
     String etag = payload.get().etag();
     HttpResponse answer = request.header("if-none-match").filter(etag::equals).isPresent()
         ? HttpResponse.empty(304)
-        : HttpResponse.json(200, payload.get().json());
+        : HttpResponse.json(200, payload.get().body());
     return answer.header("ETag", etag).header("Cache-Control", REVALIDATE);
   }
 

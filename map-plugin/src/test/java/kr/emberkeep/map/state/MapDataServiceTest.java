@@ -157,6 +157,47 @@ class MapDataServiceTest {
   }
 
   @Test
+  void viewportTextQuotesEveryTextAndWritesEveryNumber() {
+    // Texts the palette never gives, as a cache file may hold them, and numbers far from zero on both sides.
+    WorldCache cache = caches.load(WORLD, "월드 \"1\"", "NORMAL");
+    int west = -29_999_984;
+    cache.put(new ChunkSnapshot(west / 16, 1_874_999, 1, List.of(
+        new MapSample(west, 29_999_984, -64, "#ABCDEF", "잔디\t\"블록\"\u0001"),
+        new MapSample(west, 29_999_992, 0, "#000000", "X\\Y"))));
+    ApiPayload payload = service.viewport(WORLD, west, west + 15, 29_999_984, 29_999_999, 4).orElseThrow();
+    assertEquals("{\"world\":\"월드 \\\"1\\\"\",\"worldUuid\":\"" + WORLD + "\",\"revision\":1,"
+        + "\"minX\":-29999984,\"maxX\":-29999969,\"minZ\":29999984,\"maxZ\":29999999,\"step\":4,"
+        + "\"truncated\":false,\"samples\":["
+        + "{\"x\":-29999984,\"z\":29999984,\"y\":-64,\"color\":\"#ABCDEF\","
+        + "\"type\":\"잔디\\t\\\"블록\\\"\\u0001\"},"
+        + "{\"x\":-29999984,\"z\":29999992,\"y\":0,\"color\":\"#000000\",\"type\":\"X\\\\Y\"}]}",
+        payload.json());
+  }
+
+  @Test
+  void aResampledChunkIsWrittenAnewAndKeptTextsStayWithinTheirBudget() {
+    WorldCache cache = caches.load(WORLD, "w", "NORMAL");
+    cache.put(chunk(0, 0));
+    String before = service.viewport(WORLD, 0, 15, 0, 15, 4).orElseThrow().json();
+    assertEquals(before, service.viewport(WORLD, 0, 15, 0, 15, 4).orElseThrow().json(), "a kept text");
+    List<MapSample> higher = new ArrayList<>();
+    for (MapSample sample : chunk(0, 0).samples()) {
+      higher.add(new MapSample(sample.x(), sample.z(), 71, sample.color(), sample.type()));
+    }
+    cache.put(new ChunkSnapshot(0, 0, 2, higher));
+    String after = service.viewport(WORLD, 0, 15, 0, 15, 4).orElseThrow().json();
+    assertEquals(before.replace("\"y\":70", "\"y\":71").replace("\"revision\":1", "\"revision\":2"), after);
+
+    ChunkFragments fragments = new ChunkFragments(10_000);
+    for (int i = 0; i < 100; i++) {
+      ChunkSnapshot chunk = chunk(i, 0);
+      assertEquals(new String(ViewportJson.samples(chunk.samples()), StandardCharsets.UTF_8),
+          new String(fragments.of(chunk, c -> ViewportJson.samples(c.samples())), StandardCharsets.UTF_8));
+      assertTrue(fragments.used() <= 10_000, "used " + fragments.used());
+    }
+  }
+
+  @Test
   void anAnswerWrittenAfterTheMapMovedOnKeepsTheRevisionOfItsTag() {
     WorldCache cache = caches.load(WORLD, "w", "NORMAL");
     cache.put(chunk(0, 0));

@@ -60,7 +60,7 @@ class MapHttpServerTest {
       calls.add("viewport " + minX + " " + maxX + " " + minZ + " " + maxZ + " " + step);
       return world.equals(WORLD) ? Optional.of(ApiPayload.deferred(ETAG, () -> {
         built.incrementAndGet();
-        return "{\"samples\":[]}";
+        return "{\"samples\":[]}".getBytes(StandardCharsets.UTF_8);
       })) : Optional.empty();
     }
 
