@@ -164,14 +164,20 @@ public final class WorldCache {
   /** Adds the chunk's selected samples, if any; true once the answer is full. */
   private static boolean collect(ChunkSnapshot chunk, int minX, int maxX, int minZ, int maxZ, int step,
       List<Selected> found, int[] count) {
+    long west = (long) chunk.chunkX() * 16;
+    long north = (long) chunk.chunkZ() * 16;
+    // Every sample lies in its chunk: one test for the whole chunk instead of four per sample.
+    boolean inside = west >= minX && west + 15 <= maxX && north >= minZ && north + 15 <= maxZ;
+    // A step that is a power of two (the usual ones) is tested with a mask; floorMod agrees for negatives.
+    int mask = (step & (step - 1)) == 0 ? step - 1 : -1;
     List<MapSample> all = chunk.samples();
     List<MapSample> taken = null;
     for (int i = 0; i < all.size(); i++) {
       MapSample sample = all.get(i);
       int x = sample.x();
       int z = sample.z();
-      boolean selected = x >= minX && x <= maxX && z >= minZ && z <= maxZ
-          && Math.floorMod(x, step) == 0 && Math.floorMod(z, step) == 0;
+      boolean selected = (inside || (x >= minX && x <= maxX && z >= minZ && z <= maxZ))
+          && (mask >= 0 ? ((x | z) & mask) == 0 : Math.floorMod(x, step) == 0 && Math.floorMod(z, step) == 0);
       boolean full = selected && count[0] + 1 >= MAX_RESPONSE_SAMPLES;
       if (taken == null && (!selected || full)) {
         taken = new ArrayList<>(all.subList(0, i));
