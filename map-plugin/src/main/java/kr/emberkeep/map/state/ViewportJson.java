@@ -129,25 +129,6 @@ final class ViewportJson {
     return this;
   }
 
-  /** The same for the 32-bit coordinates and heights, which make most of a tile's numbers. */
-  private ViewportJson number(int value) {
-    room(11);
-    if (value < 0) {
-      out[size++] = '-';
-    }
-    int rest = value < 0 ? value : -value;
-    int digits = 1;
-    for (int probe = rest / 10; probe != 0; probe /= 10) {
-      digits++;
-    }
-    for (int i = size + digits - 1; i >= size; i--) {
-      out[i] = (byte) ('0' - rest % 10);
-      rest /= 10;
-    }
-    size += digits;
-    return this;
-  }
-
   private void room(int more) {
     if (size + more > out.length) {
       out = Arrays.copyOf(out, Math.max(out.length * 2, size + more));

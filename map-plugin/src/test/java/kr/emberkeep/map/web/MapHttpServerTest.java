@@ -337,11 +337,16 @@ class MapHttpServerTest {
     assertEquals(before + 1, API.built.get());
   }
 
+  /** A server, never started, with public access on, the given limit and a clock the test moves. */
+  static MapHttpServer limited(int requestsPerMinute, AtomicLong now) {
+    return new MapHttpServer(new MapHttpServer.Settings("127.0.0.1", 8124, true, TOKEN, false, requestsPerMinute),
+        API, PAGE, w -> {}, now::get, MapHttpServer.Timeouts.DEFAULT);
+  }
+
   @Test
   void rateLimitCountsParsedRequestsAndResetsAfterTheWindow() throws IOException {
     AtomicLong now = new AtomicLong(1_000_000);
-    MapHttpServer server = new MapHttpServer(new MapHttpServer.Settings("127.0.0.1", 8124, true, TOKEN, false, 30),
-        API, PAGE, w -> {}, now::get, MapHttpServer.Timeouts.DEFAULT);
+    MapHttpServer server = limited(30, now);
     String page = get("/").replace("{port}", "8124");
     served(server, REMOTE, "garbage\r\n\r\n"); // a bad request is not counted
     for (int i = 0; i < 29; i++) {
@@ -365,9 +370,7 @@ class MapHttpServerTest {
 
   @Test
   void loopbackHasABudgetOfTenTimesTheLimitWhileOtherAddressesKeepTheirs() throws IOException {
-    AtomicLong now = new AtomicLong(1_000_000);
-    MapHttpServer server = new MapHttpServer(new MapHttpServer.Settings("127.0.0.1", 8124, true, TOKEN, false, 120),
-        API, PAGE, w -> {}, now::get, MapHttpServer.Timeouts.DEFAULT);
+    MapHttpServer server = limited(120, new AtomicLong(1_000_000));
     String state = get("/api/state").replace("{port}", "8124");
     for (int i = 0; i < 120; i++) {
       assertEquals(200, served(server, REMOTE, get("/").replace("{port}", "8124")).status());
