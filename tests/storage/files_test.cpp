@@ -96,13 +96,15 @@ TEST_F(Files, RemovingATreeRemovesLinksButNotWhatTheyLeadTo) {
   EXPECT_EQ(sandbox.read("kept/file"), "kept");
 }
 
-TEST_F(Files, SizesFollowLinksCopiesKeepThemAsLinksAndNeitherGoesInCircles) {
+TEST_F(Files, SizesAndCopiesFollowOnlyTheLinkTheyAreGivenAndNeverGoInCircles) {
   sandbox.write("world/region/r", "123");
   sandbox.write("elsewhere/e", "45");
   std::filesystem::create_directory_symlink("..", "world/region/back");
   std::filesystem::create_directory_symlink("../elsewhere", "world/out");
 
-  EXPECT_EQ(path_size_bytes("world"), 5U);
+  EXPECT_EQ(path_size_bytes("world"), 3U);
+  std::filesystem::create_directory_symlink("world", "linked-world");
+  EXPECT_EQ(path_size_bytes("linked-world"), 3U);
   EXPECT_EQ(path_size_bytes("missing"), 0U);
   must(copy_dir_recursive("world", "world/copy"));
   // In the copy `out` leads to world/elsewhere, which is not there.

@@ -19,14 +19,16 @@ Result<> require_utf8(std::string_view bytes) {
   return {};
 }
 
-uint64_t measure(const Path& path, OpenFolders& open_folders) {
+uint64_t measure(const Path& path, OpenFolders& open_folders, bool inside = false) {
+  // As a copy, so a link kept in a backup (to the home folder, say) counts for nothing.
+  if (inside && is_link(path)) return 0;
   if (is_file(path)) return file_size_bytes(path).value_or(0);
   const Result<Path> folder = canonical_path(path);
   if (!folder || !open_folders.insert(*folder).second) return 0;
 
   uint64_t size = 0;
   for (const Path& entry : list_folder(path).value_or(std::vector<Path>()))
-    size += measure(entry, open_folders);
+    size += measure(entry, open_folders, true);
   open_folders.erase(*folder);
   return size;
 }
