@@ -78,10 +78,15 @@ TEST_F(WindowsTreeCopy, CopiesATreeAndLeavesOutALinkInsideIt) {
   ASSERT_TRUE(write_file(world / L"region" / L"r.0.0.mca", "region"));
   ASSERT_TRUE(create_folders(folder_ / L"outside"));
   ASSERT_TRUE(write_file(folder_ / L"outside" / L"id_rsa", "secret"));
-  // Wine makes links only where the user may; where it makes none, the copy of plain files is still checked.
-  const bool linked = ::CreateSymbolicLinkW((world / L"out").c_str(), (folder_ / L"outside").c_str(),
-                                            SYMBOLIC_LINK_FLAG_DIRECTORY |
-                                                SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+  // Windows makes links only for a user with the privilege (or in developer mode), and wine answers success
+  // without making one: where there is none, the copy of plain files is still checked.
+  const DWORD link_attributes =
+      ::CreateSymbolicLinkW((world / L"out").c_str(), (folder_ / L"outside").c_str(),
+                            SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)
+          ? ::GetFileAttributesW((world / L"out").c_str())
+          : INVALID_FILE_ATTRIBUTES;
+  const bool linked =
+      link_attributes != INVALID_FILE_ATTRIBUTES && (link_attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 
   LeftOutLines left_out;
   const Result<> copied = copy_dir_recursive(world, folder_ / L"copy", &left_out);
