@@ -186,14 +186,16 @@ Result<> rename_path(const Path& from, const Path& to) {
 
 Result<> copy_open_file(const FileDescriptor& source, const struct stat& source_status,
                         const FileDescriptor& target) {
-  if (!S_ISREG(source_status.st_mode)) return fail(os_error_text(std::make_error_code(std::errc::invalid_argument)));
+  if (!S_ISREG(source_status.st_mode))
+    return fail(os_error_text(std::make_error_code(std::errc::invalid_argument)));
   struct stat target_status {};
   if (::fstat(target.get(), &target_status) != 0) return fail(last_os_error_text());
   // Emptying the target first would lose the content of a file copied onto itself.
   if (target_status.st_dev == source_status.st_dev && target_status.st_ino == source_status.st_ino) {
     return fail(os_error_text(std::make_error_code(std::errc::file_exists)));
   }
-  if (!S_ISREG(target_status.st_mode)) return fail(os_error_text(std::make_error_code(std::errc::invalid_argument)));
+  if (!S_ISREG(target_status.st_mode))
+    return fail(os_error_text(std::make_error_code(std::errc::invalid_argument)));
   // ext4 writes a file that was emptied this way out to the disk when it is closed, so a new one is not.
   if ((target_status.st_size > 0 && ::ftruncate(target.get(), 0) != 0) ||
       ::fchmod(target.get(), source_status.st_mode & 07777) != 0) {

@@ -140,7 +140,8 @@ Result<> copy_entry(const FileDescriptor& folder, const std::string& name, const
     return {};
   }
   if (S_ISDIR(status.st_mode) != is_folder) {
-    if (looks_left == 0) return fail(os_error_text(std::make_error_code(std::errc::resource_unavailable_try_again)));
+    if (looks_left == 0)
+      return fail(os_error_text(std::make_error_code(std::errc::resource_unavailable_try_again)));
     return copy_entry(folder, name, source, target, walk, looks_left - 1);
   }
   if (is_folder) {

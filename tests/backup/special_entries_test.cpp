@@ -45,12 +45,14 @@ TEST_F(SpecialEntries, ABackupKeepsLinksAsLinksAndTellsWhichPipesItLeftOut) {
       {"world", "", {"복사하지 않은 항목 (이름 있는 파이프): world/pipe"}},
       {"full",
        "world",
-       {"복사하지 않은 항목 (이름 있는 파이프): plugins/pipe", "복사하지 않은 항목 (이름 있는 파이프): world/pipe"}},
+       {"복사하지 않은 항목 (이름 있는 파이프): plugins/pipe",
+        "복사하지 않은 항목 (이름 있는 파이프): world/pipe"}},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.kind);
-    const auto made = without_waiting_on({world_pipe.get(), &plugin_pipe},
-                                         [&] { return create_backup(app.state(), "alpha", test.kind, false); });
+    const auto made = without_waiting_on({world_pipe.get(), &plugin_pipe}, [&] {
+      return create_backup(app.state(), "alpha", test.kind, false);
+    });
     ASSERT_TRUE(made.has_value()) << "the backup waited for a pipe";
     ASSERT_TRUE(*made) << made->error();
     EXPECT_THAT((*made)->left_out, testing::UnorderedElementsAreArray(test.left_out));
@@ -69,12 +71,13 @@ TEST_F(SpecialEntries, AnImportedWorldKeepsLinksAsLinksAndTheAnswerTellsWhichPip
   sandbox.write(save / "level.dat", "save");
   const auto pipe = plant(save);
 
-  const auto imported = without_waiting_on(
-      {pipe.get()}, [&] { return import_world(app.state(), "alpha", save.string()); });
+  const auto imported =
+      without_waiting_on({pipe.get()}, [&] { return import_world(app.state(), "alpha", save.string()); });
   ASSERT_TRUE(imported.has_value()) << "the import waited for a pipe";
   ASSERT_TRUE(*imported) << imported->error();
-  EXPECT_EQ((*imported)->message,
-            "기존 월드를 백업하고 선택한 월드로 교체했습니다.\n복사하지 않은 항목 (이름 있는 파이프): linked/pipe");
+  EXPECT_EQ(
+      (*imported)->message,
+      "기존 월드를 백업하고 선택한 월드로 교체했습니다.\n복사하지 않은 항목 (이름 있는 파이프): linked/pipe");
   expect_links_kept(server_path("world"));
   EXPECT_EQ(read("world/level.dat"), "save");
 }

@@ -39,7 +39,8 @@ class OpenWatch {
   ~OpenWatch() { ::close(descriptor_); }
 
   void watch(const Path& path) {
-    ASSERT_GE(::inotify_add_watch(descriptor_, path.c_str(), IN_OPEN | IN_ACCESS | IN_DONT_FOLLOW), 0) << path;
+    ASSERT_GE(::inotify_add_watch(descriptor_, path.c_str(), IN_OPEN | IN_ACCESS | IN_DONT_FOLLOW), 0)
+        << path;
   }
   [[nodiscard]] bool saw_any() const {
     alignas(inotify_event) char events[4096];
@@ -72,7 +73,8 @@ TEST_F(TreeCopy, LinksAreMadeAgainAndPipesAndSocketsAreLeftOutWithoutBeingOpened
       {"folder-link", [&](const Path& at) { fs::create_directory_symlink(sandbox.path("outside"), at); },
        sandbox.path("outside"), nullptr},
       {"file-link", [&](const Path& at) { fs::create_symlink(outside_file, at); }, outside_file, nullptr},
-      {"home-link", [](const Path& at) { fs::create_directory_symlink("../../..", at); }, "../../..", nullptr},
+      {"home-link", [](const Path& at) { fs::create_directory_symlink("../../..", at); }, "../../..",
+       nullptr},
       {"dangling-link", [](const Path& at) { fs::create_symlink("nowhere", at); }, "nowhere", nullptr},
       {"pipe", [](const Path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }, std::nullopt,
        "복사하지 않은 항목 (이름 있는 파이프): world/deep/pipe"},

@@ -59,7 +59,9 @@ TEST_F(WindowsTreeCopy, LeavesOutWhatLeadsElsewhereOrIsNoFileAndCopiesFilesThatK
       {"file", {FILE_ATTRIBUTE_NORMAL, 0, true}, std::nullopt},
       {"folder", {FILE_ATTRIBUTE_DIRECTORY, 0, true}, std::nullopt},
       {"symbolic link", {k_reparse, IO_REPARSE_TAG_SYMLINK, true}, LeftOutKind::Link},
-      {"junction", {k_reparse | FILE_ATTRIBUTE_DIRECTORY, IO_REPARSE_TAG_MOUNT_POINT, true}, LeftOutKind::Link},
+      {"junction",
+       {k_reparse | FILE_ATTRIBUTE_DIRECTORY, IO_REPARSE_TAG_MOUNT_POINT, true},
+       LeftOutKind::Link},
       {"WSL link", {k_reparse, 0xA000001D, true}, LeftOutKind::Link},
       {"AF_UNIX socket", {k_reparse, 0x80000023, true}, LeftOutKind::Socket},
       {"WSL pipe", {k_reparse, 0x80000024, true}, LeftOutKind::Pipe},
@@ -134,7 +136,8 @@ TEST_F(WindowsTreeCopy, AFolderWithAFileHeldForAMomentIsMovedOnceLetGo) {
   }
   EXPECT_EQ(content_of(folder_ / L"world-aside" / L"level.dat"), "level");
   ASSERT_TRUE(create_folders(folder_ / L"taken"));
-  EXPECT_FALSE(rename_path(folder_ / L"world-aside", folder_ / L"taken")) << "no wait makes a folder replaceable";
+  EXPECT_FALSE(rename_path(folder_ / L"world-aside", folder_ / L"taken"))
+      << "no wait makes a folder replaceable";
 }
 
 }  // namespace

@@ -39,7 +39,8 @@ Result<> copy_full(const Path& server_folder, const Path& backup, LeftOutLines& 
   return {};
 }
 
-Result<> copy_by_kind(BackupKind kind, const Path& server_folder, const Path& backup, LeftOutLines& left_out) {
+Result<> copy_by_kind(BackupKind kind, const Path& server_folder, const Path& backup,
+                      LeftOutLines& left_out) {
   switch (kind) {
     case BackupKind::Jar:
       if (!is_file(server_folder / "server.jar")) return fail("백업할 server.jar가 없습니다.");

@@ -50,8 +50,7 @@ std::string_view left_out_kind_name(LeftOutKind kind) {
 /// The entry's path from the copied folder's own name on: "world/pipe".
 std::string left_out_line(const Path& source, const LeftOutEntry& entry) {
   const Path shown = source.filename() / entry.path.lexically_relative(source);
-  return "복사하지 않은 항목 (" + std::string(left_out_kind_name(entry.kind)) + "): " +
-         utf8_of_path(shown);
+  return "복사하지 않은 항목 (" + std::string(left_out_kind_name(entry.kind)) + "): " + utf8_of_path(shown);
 }
 
 }  // namespace

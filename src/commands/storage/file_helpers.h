@@ -22,8 +22,8 @@ namespace emberkeep {
 [[nodiscard]] Result<> read_text_file_in_chunks(const Path& path,
                                                 const std::function<void(std::string_view)>& receive);
 
-/// The size of a file or of a whole tree; whatever cannot be read counts as 0. `path` is followed when it is a
-/// link; links inside it count as 0, as `copy_dir_recursive` copies none of what they lead to.
+/// The size of a file or of a whole tree; whatever cannot be read counts as 0. `path` is followed when it is
+/// a link; links inside it count as 0, as `copy_dir_recursive` copies none of what they lead to.
 [[nodiscard]] uint64_t path_size_bytes(const Path& path);
 
 /// The lines that tell what a copy left out.

@@ -100,13 +100,15 @@ Result<> truncate_and_write(const Handle& file, std::string_view bytes) {
 
 windows::Handle windows::open_source_file(const Path& path, DWORD flags) {
   Handle file;
-  std::ignore = retry_while_held([&] {
-    file = open_path(path, GENERIC_READ, OPEN_EXISTING, flags);
-    return static_cast<bool>(file);
-  }, [](DWORD error) {
-    // Denied, a file is for good; so is a folder opened as a file.
-    return error == ERROR_SHARING_VIOLATION;
-  });
+  std::ignore = retry_while_held(
+      [&] {
+        file = open_path(path, GENERIC_READ, OPEN_EXISTING, flags);
+        return static_cast<bool>(file);
+      },
+      [](DWORD error) {
+        // Denied, a file is for good; so is a folder opened as a file.
+        return error == ERROR_SHARING_VIOLATION;
+      });
   return file;
 }
 
@@ -254,7 +256,9 @@ Result<> rename_path(const Path& from, const Path& to) {
   // shares deletion, as a reader's or a virus scanner's does for a moment: the move is tried again for up to
   // a second, unless the target is a folder, which no retry makes replaceable.
   const bool moved = windows::retry_while_held(
-      [&] { return ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH); },
+      [&] {
+        return ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+      },
       [&](DWORD /*error*/) {
         const DWORD target = ::GetFileAttributesW(to.c_str());
         return target == INVALID_FILE_ATTRIBUTES || (target & FILE_ATTRIBUTE_DIRECTORY) == 0;

@@ -4,7 +4,8 @@
 
 namespace emberkeep::windows {
 
-bool retry_while_held(const std::function<bool()>& attempt, const std::function<bool(DWORD error)>& may_wait) {
+bool retry_while_held(const std::function<bool()>& attempt,
+                      const std::function<bool(DWORD error)>& may_wait) {
   constexpr int k_retries = 100;
   for (int retry = 0;; ++retry) {
     if (attempt()) return true;

@@ -38,8 +38,8 @@ bool same_file(const BY_HANDLE_FILE_INFORMATION& left, const BY_HANDLE_FILE_INFO
          left.nFileIndexHigh == right.nFileIndexHigh && left.nFileIndexLow == right.nFileIndexLow;
 }
 
-/// The entry itself, a link not followed, held so that it cannot be moved or deleted meanwhile; waits a moment
-/// for a handle that holds it without sharing reading.
+/// The entry itself, a link not followed, held so that it cannot be moved or deleted meanwhile; waits a
+/// moment for a handle that holds it without sharing reading.
 Handle open_entry(const Path& path) {
   constexpr DWORD k_flags = FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT;
   Handle entry;
