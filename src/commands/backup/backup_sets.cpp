@@ -16,13 +16,14 @@ namespace {
 
 constexpr std::array k_full_files{"server.jar", "server.properties", "eula.txt", "runtime.json", "core.json"};
 
-Result<> copy_folder_contents(const Path& server_folder, const std::string& name, const Path& backup) {
+Result<> copy_folder_contents(const Path& server_folder, const std::string& name, const Path& backup,
+                              LeftOutLines& left_out) {
   const Path source = server_folder / path_from_utf8(name);
   if (!is_folder(source)) return fail("백업할 " + name + " 폴더가 없습니다.");
-  return copy_dir_recursive(source, backup);
+  return copy_dir_recursive(source, backup, &left_out);
 }
 
-Result<> copy_full(const Path& server_folder, const Path& backup) {
+Result<> copy_full(const Path& server_folder, const Path& backup, LeftOutLines& left_out) {
   EK_TRY_ASSIGN(const std::string level_name, read_world_level_name(server_folder));
   for (const char* file : k_full_files) {
     if (is_file(server_folder / file)) EK_TRY(copy_file_over(server_folder / file, backup / file));
@@ -31,26 +32,29 @@ Result<> copy_full(const Path& server_folder, const Path& backup) {
   for (const std::string& world : world_folder_names(level_name)) folders.push_back(world);
   for (const std::string& folder : folders) {
     const Path name = path_from_utf8(folder);
-    if (is_folder(server_folder / name)) EK_TRY(copy_dir_recursive(server_folder / name, backup / name));
+    if (is_folder(server_folder / name)) {
+      EK_TRY(copy_dir_recursive(server_folder / name, backup / name, &left_out));
+    }
   }
   return {};
 }
 
-Result<> copy_by_kind(BackupKind kind, const Path& server_folder, const Path& backup) {
+Result<> copy_by_kind(BackupKind kind, const Path& server_folder, const Path& backup,
+                      LeftOutLines& left_out) {
   switch (kind) {
     case BackupKind::Jar:
       if (!is_file(server_folder / "server.jar")) return fail("백업할 server.jar가 없습니다.");
       return copy_file_over(server_folder / "server.jar", backup / "server.jar");
     case BackupKind::Mods:
-      return copy_folder_contents(server_folder, "mods", backup);
+      return copy_folder_contents(server_folder, "mods", backup, left_out);
     case BackupKind::Plugins:
-      return copy_folder_contents(server_folder, "plugins", backup);
+      return copy_folder_contents(server_folder, "plugins", backup, left_out);
     case BackupKind::World: {
       EK_TRY_ASSIGN(const std::string level_name, read_world_level_name(server_folder));
-      return copy_folder_contents(server_folder, level_name, backup);
+      return copy_folder_contents(server_folder, level_name, backup, left_out);
     }
     case BackupKind::Full:
-      return copy_full(server_folder, backup);
+      return copy_full(server_folder, backup, left_out);
   }
   return {};
 }
@@ -82,7 +86,8 @@ Result<BackupInfo> create_backup(AppState& state, const std::string& server_id, 
 
   const Path kind_folder = server_folder / "backups" / backup_kind_folder(*backup_kind);
   EK_TRY_ASSIGN(const Path backup, create_new_folder(kind_folder, kind + "-" + file_timestamp()));
-  if (const Result<> copied = copy_by_kind(*backup_kind, server_folder, backup); !copied) {
+  LeftOutLines left_out;
+  if (const Result<> copied = copy_by_kind(*backup_kind, server_folder, backup, left_out); !copied) {
     std::ignore = remove_tree(backup);
     return fail(copied.error());
   }
@@ -93,6 +98,7 @@ Result<BackupInfo> create_backup(AppState& state, const std::string& server_id, 
       .path = backup.string(),
       .created_at = now_rfc3339(),
       .size_bytes = path_size_bytes(backup),
+      .left_out = std::move(left_out),
   };
 }
 
