@@ -1,5 +1,5 @@
 import { join } from "node:path";
-import type { Page } from "playwright-core";
+import type { Locator, Page } from "playwright-core";
 import type { App } from "./app";
 import { screenshotFolder } from "./buildFolder";
 
@@ -44,4 +44,17 @@ export async function answerCommand(page: Page, command: string, result: unknown
 /** Saves the page as build/screenshots/<name>.png. */
 export async function saveScreenshot(page: Page, name: string): Promise<void> {
   await page.screenshot({ path: join(screenshotFolder, `${name}.png`), animations: "disabled" });
+}
+
+/** The alpha of the element's own computed background colour: 1 where nothing behind it shows through. */
+export function backgroundAlpha(element: Locator): Promise<number> {
+  return element.evaluate((node) => {
+    const colour = getComputedStyle(node).backgroundColor;
+    const parts =
+      /rgba?\(([^)]*)\)/
+        .exec(colour)?.[1]
+        ?.split(/[\s,/]+/)
+        .filter(Boolean) ?? [];
+    return parts.length < 4 ? (parts.length === 3 ? 1 : 0) : Number(parts[3]);
+  });
 }
