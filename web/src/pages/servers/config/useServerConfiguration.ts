@@ -18,6 +18,7 @@ import {
   loadedState,
   withAntiXrayStatus,
   withPort,
+  withSavedRuntime,
   type ConfigurationState,
 } from "./configurationState";
 
@@ -144,7 +145,9 @@ export function useServerConfiguration(
         try {
           const saved = await commandApi.saveRuntimeConfig(id, state.runtimeEdit);
           if (!isCurrent()) return;
-          updateFor(id, { runtimeEdit: saved, savedRuntime: json(saved) });
+          setState((current) =>
+            current.serverId === id ? { ...current, ...withSavedRuntime(current, saved) } : current,
+          );
           setPageMessage("실행 설정을 저장하고 start.bat을 다시 만들었습니다.");
           await onServersChanged();
         } catch (failure) {
