@@ -76,8 +76,9 @@ class SaveRuntimeConfig : public testing::Test {
 
   [[nodiscard]] std::vector<std::string> files() const {
     std::vector<std::string> contents;
-    for (const char* file : {"servers/alpha/runtime.json", "servers/alpha/start.bat", "servers/alpha/start.sh",
-                             "servers/alpha/server.properties", "servers/servers.json"}) {
+    for (const char* file :
+         {"servers/alpha/runtime.json", "servers/alpha/start.bat", "servers/alpha/start.sh",
+          "servers/alpha/server.properties", "servers/servers.json"}) {
       contents.push_back(sandbox_.exists(file) ? sandbox_.read(file) : "(absent)");
     }
     return contents;

@@ -105,8 +105,9 @@ TEST_F(CrashWindow, ASaveKilledAtAnyCallLeavesTheOldOrTheNewFileWhole) {
 }
 
 TEST_F(CrashWindow, ARuntimeSaveThatFailsAtAnyFilePutsBackThoseWrittenBeforeIt) {
-  const char* const files[] = {"servers/alpha/runtime.json", "servers/alpha/start.bat", "servers/alpha/start.sh",
-                               "servers/alpha/server.properties", "servers/servers.json"};
+  const char* const files[] = {"servers/alpha/runtime.json", "servers/alpha/start.bat",
+                               "servers/alpha/start.sh", "servers/alpha/server.properties",
+                               "servers/servers.json"};
   const auto contents = [&] {
     std::vector<std::string> found;
     for (const char* file : files) found.push_back(sandbox_.exists(file) ? sandbox_.read(file) : "(absent)");

@@ -83,7 +83,8 @@ Result<> save_server_properties(const std::string& server_id, const ServerProper
 
 Result<> write_server_port(const ServerInstance& server, uint16_t port) {
   const std::string value = std::to_string(port);
-  EK_TRY_ASSIGN(const std::optional<std::string> text, read_text_file_if_present(server_properties_file(server)));
+  EK_TRY_ASSIGN(const std::optional<std::string> text,
+                read_text_file_if_present(server_properties_file(server)));
   if (text) {
     const PropertiesMap entries = parse_properties(*text);
     if (const auto entry = entries.find("server-port"); entry != entries.end() && entry->second == value)
