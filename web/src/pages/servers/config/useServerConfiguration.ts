@@ -8,7 +8,9 @@ import type {
   ServerProperties,
 } from "../../../api/records";
 import { failureMessage } from "../../../lib/failureMessage";
+import { systemTexts } from "../../../lib/systemTexts";
 import { askYesNo } from "../../../shell/dialogs";
+import { useShellFacts } from "../../../shell/shellFacts";
 import type { PageActivity } from "../usePageActivity";
 import { fallbackAntiXrayStatus } from "./configurationDefaults";
 import {
@@ -61,6 +63,7 @@ export function useServerConfiguration(
   onServersChanged: () => Promise<void>,
 ): ServerConfiguration {
   const [state, setState] = useState(() => defaultState(server));
+  const { system } = useShellFacts();
   const selectedId = useRef(server?.id ?? "");
   selectedId.current = server?.id ?? "";
 
@@ -148,7 +151,7 @@ export function useServerConfiguration(
           setState((current) =>
             current.serverId === id ? { ...current, ...withSavedRuntime(current, saved) } : current,
           );
-          setPageMessage("실행 설정을 저장하고 start.bat을 다시 만들었습니다.");
+          setPageMessage(systemTexts(system).runtimeSaved);
           await onServersChanged();
         } catch (failure) {
           if (isCurrent()) reportFailure(failure, "실행 설정 저장에 실패했습니다.");
