@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
 
-#include "commands/diagnostics/java_detection.h"
+#include "commands/server/java_detection.h"
 #include "commands/fixes/change_port.h"
 #include "commands/fixes/commands.h"
 #include "commands/fixes/diagnostic_fix.h"

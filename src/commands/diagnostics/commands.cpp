@@ -1,6 +1,6 @@
 #include "commands/diagnostics/commands.h"
 
-#include "commands/diagnostics/java_detection.h"
+#include "commands/server/java_detection.h"
 #include "commands/diagnostics/log_analysis.h"
 #include "commands/diagnostics/log_files.h"
 #include "commands/dispatch/binding.h"

@@ -41,6 +41,17 @@ export async function answerCommand(page: Page, command: string, result: unknown
   );
 }
 
+/** Makes the shell say, for this page, that it has a folder dialog, as a run with a desktop does. */
+export async function pretendFolderDialog(page: Page): Promise<void> {
+  await page.route("**/shell/app/facts", (route) =>
+    route.fulfill({
+      status: 200,
+      contentType: "application/json",
+      body: JSON.stringify({ system: "linux", folderDialog: true }),
+    }),
+  );
+}
+
 /** Saves the page as build/screenshots/<name>.png. */
 export async function saveScreenshot(page: Page, name: string): Promise<void> {
   await page.screenshot({ path: join(screenshotFolder, `${name}.png`), animations: "disabled" });

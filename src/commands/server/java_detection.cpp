@@ -1,4 +1,4 @@
-#include "commands/diagnostics/java_detection.h"
+#include "commands/server/java_detection.h"
 
 #include <algorithm>
 #include <array>
