@@ -149,15 +149,22 @@ function createServer(app: App, name: string): Promise<ServerInstance> {
   return app.invoke<ServerInstance>("create_server", { request });
 }
 
+/** A server whose world holds "old world", and the empty folder "saves/새 월드" beside it. */
+async function serverAndSaves(app: App, temporaryFolder: string) {
+  const server = await createServer(app, "월드 서버");
+  await mkdir(join(server.path, "world"));
+  await writeFile(join(server.path, "world", "level.dat"), "old world");
+  const source = join(temporaryFolder, "saves", "새 월드");
+  await mkdir(source, { recursive: true });
+  return { server, source };
+}
+
 test("a world folder is imported over the server's world, which is backed up first", async ({
   app,
   page,
   temporaryFolder,
 }) => {
-  const server = await createServer(app, "월드 서버");
-  await mkdir(join(server.path, "world"));
-  await writeFile(join(server.path, "world", "level.dat"), "old world");
-  const source = join(temporaryFolder, "saves", "새 월드");
+  const { server, source } = await serverAndSaves(app, temporaryFolder);
   await mkdir(join(source, "DIM-1", "region"), { recursive: true });
   await mkdir(join(source, "playerdata"));
   await writeFile(join(source, "level.dat"), "new world");
@@ -194,11 +201,7 @@ test("a headless run imports a world from a typed path, through the import's own
   page,
   temporaryFolder,
 }) => {
-  const server = await createServer(app, "월드 서버");
-  await mkdir(join(server.path, "world"));
-  await writeFile(join(server.path, "world", "level.dat"), "old world");
-  const source = join(temporaryFolder, "saves", "새 월드");
-  await mkdir(source, { recursive: true });
+  const { server, source } = await serverAndSaves(app, temporaryFolder);
   const servers = await ServersPage.open(page, app);
   await servers.openTab("월드·지도");
   const card = page.getByRole("region", { name: "기존 월드 가져오기" });
