@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <future>
+#include <string_view>
 #include <thread>
 
 #include "platform/os_error.h"
@@ -17,7 +18,8 @@ namespace {
 /// On some desktops the opener stays until the application ends, so only an early exit is waited for.
 constexpr std::chrono::milliseconds k_early_exit_wait{700};
 
-Result<> open_with_default(const std::string& target) {
+/// `what` names the target with its object particle, as "폴더를".
+Result<> open_with_default(const std::string& target, std::string_view what) {
   const auto opener = start_session_leader({.program = "xdg-open", .arguments = {target}});
   if (!opener) return fail("xdg-open을 실행하지 못했습니다: " + opener.error());
 
@@ -31,7 +33,10 @@ Result<> open_with_default(const std::string& target) {
   std::thread(std::move(reap)).detach();
 
   if (exit_code.wait_for(k_early_exit_wait) == std::future_status::ready) {
-    if (const int code = exit_code.get(); code != 0) {
+    const int code = exit_code.get();
+    // xdg-open's code for "no program found", as on a machine without a desktop.
+    if (code == 3) return fail(std::string(what) + " 열 프로그램을 찾지 못했습니다: " + target);
+    if (code != 0) {
       return fail("기본 프로그램을 실행하지 못했습니다. (xdg-open 종료 코드 " + std::to_string(code) + ")");
     }
   }
@@ -46,14 +51,15 @@ Result<> open_path_with_default(const std::filesystem::path& path) {
   std::error_code error;
   const auto absolute = std::filesystem::absolute(path, error);
   if (error) return fail(os_error_text(error));
-  return open_with_default(absolute.string());
+  return open_with_default(absolute.string(),
+                           std::filesystem::is_directory(absolute, error) ? "폴더를" : "파일을");
 }
 
 Result<> open_url_with_default(const std::string& url) {
   if (!url.starts_with("http://") && !url.starts_with("https://")) {
     return fail("웹 주소가 아니어서 열 수 없습니다: " + url);
   }
-  return open_with_default(url);
+  return open_with_default(url, "웹 주소를");
 }
 
 }  // namespace emberkeep

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <utility>
 
+#include "commands/models/json.h"
 #include "commands/storage/data_root.h"
 #include "platform/environment.h"
 #include "shell/main_loop.h"
@@ -23,6 +24,13 @@ std::unexpected<std::string> not_found(const std::string& name) {
 }
 
 constexpr std::string_view k_updater_prefix = "updater/";
+
+/// The system whose words the page uses for its paths, programs and files.
+#ifdef _WIN32
+constexpr std::string_view k_running_system = "windows";
+#else
+constexpr std::string_view k_running_system = "linux";
+#endif
 
 UpdaterSetup updater_setup(const AppConfig& config) {
   return {.endpoint = config.updater.endpoint,
@@ -268,6 +276,9 @@ void Application::call_invoke_handler(CommandRequest request) {
 Answer Application::call_facility(CommandRequest& call) {
   const std::string& name = call.name;
   if (name == "app/version") return to_compact_json(handle_.config().version);
+  // A run without a desktop has no folder dialog: the page then asks for a typed path instead.
+  if (name == "app/facts")
+    return to_compact_json(Json{{"system", k_running_system}, {"folderDialog", desktop_ != nullptr}});
   if (name == "tray/menu" || name == "tray/select") return call_tray_facility(call);
 
   if (name == "window/hold-close") {

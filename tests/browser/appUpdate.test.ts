@@ -6,7 +6,7 @@ import { expect } from "vitest";
 import { emberkeepExecutable } from "./harness/buildFolder";
 import { App } from "./harness/app";
 import type { Services } from "./harness/services";
-import { goTo, openApp, test } from "./harness";
+import { backgroundAlpha, goTo, openApp, test } from "./harness";
 
 const MANIFEST_PATH = "/updates/stable/latest.json";
 
@@ -98,6 +98,7 @@ test("a skipped version is not offered again, a newer one is, and a pre-release 
   await banner(page).getByRole("button", { name: "변경사항 보기" }).click();
   const dialog = page.getByRole("dialog");
   await dialog.getByRole("heading", { name: "Emberkeep 2.2.0", level: 2 }).waitFor();
+  expect(await backgroundAlpha(dialog)).toBe(1);
   // The notes' markup arrives as text without its tags.
   expect(await dialog.locator("li").textContent()).toBe("•빠른 시작");
   expect(await dialog.locator("b").count()).toBe(0);

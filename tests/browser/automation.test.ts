@@ -2,7 +2,16 @@ import { readFile, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { expect } from "vitest";
-import { type App, answerQuestion, failCommand, goTo, openApp, saveScreenshot, test } from "./harness";
+import {
+  type App,
+  answerQuestion,
+  backgroundAlpha,
+  failCommand,
+  goTo,
+  openApp,
+  saveScreenshot,
+  test,
+} from "./harness";
 
 /** A request as the page's schedule form sends it. */
 function request(action: string, minutes: number, serverId = "wild") {
@@ -55,6 +64,8 @@ test("a schedule is made, changed, paused, resumed, run and deleted on the page"
 
   await page.getByRole("button", { name: "예약 만들기" }).first().click();
   await dialog(page).getByRole("heading", { name: "새 예약 만들기" }).waitFor();
+  // The page behind must not show through the form's labels and fields.
+  expect(await backgroundAlpha(dialog(page))).toBe(1);
   await dialog(page).getByLabel("작업").selectOption({ label: "서버 재시작" });
   await dialog(page).getByRole("switch", { name: "종료 전 공지" }).check({ force: true });
   await dialog(page).getByRole("button", { name: "연기" }).click();

@@ -7,6 +7,7 @@ import type { RuntimeConfig, ServerInstance } from "../../web/src/api/records";
 import { answerQuestion, failCommand, goTo, saveScreenshot, test, type App } from "./harness";
 import { button, ServersPage } from "./harness/serversPage";
 
+const RUNTIME_SAVED = "실행 설정을 저장하고 start.bat과 start.sh를 다시 만들었습니다.";
 const DISCARD_QUESTION = "저장하지 않은 서버 설정이 있습니다. 변경 내용을 버리고 이동할까요?";
 
 function createPaperServer(app: App, name: string, port = 25570): Promise<ServerInstance> {
@@ -70,7 +71,7 @@ test("the basic settings are saved into runtime.json, start.bat and the list; le
   await subTab(page, "기본 설정");
 
   await save.click();
-  await banner(page, "실행 설정을 저장하고 start.bat을 다시 만들었습니다.");
+  await banner(page, RUNTIME_SAVED);
   const runtime = await readJson<RuntimeConfig>(join(path, "runtime.json"));
   expect([runtime.ramMb, runtime.port]).toEqual([8192, 25581]);
   expect(await readFile(join(path, "start.bat"), "utf8")).toContain("-Xms8192M -Xmx8192M");
@@ -79,17 +80,20 @@ test("the basic settings are saved into runtime.json, start.bat and the list; le
   await page.getByText("포트 25581").first().waitFor();
   expect(await save.isDisabled()).toBe(true);
 
-  // The port went to the properties copy too, which is still to be saved.
+  // The save put the port into server.properties too, and the properties copy follows it, saved.
   await subTab(page, "프로퍼티");
+  expect(await page.getByLabel("서버 포트").inputValue()).toBe("25581");
   expect(
     await page
       .getByRole("region", { name: "server.properties" })
       .getByText("저장하지 않은 변경 사항")
       .count(),
-  ).toBe(1);
-  expect(await page.getByLabel("서버 포트").inputValue()).toBe("25581");
-  expect(await readFile(join(path, "server.properties"), "utf8")).not.toContain("server-port=25581");
+  ).toBe(0);
+  expect(await readFile(join(path, "server.properties"), "utf8")).toMatch(/^server-port=25581$/m);
   await saveTabScreenshot(page, "settings-properties");
+
+  // An edit left unsaved makes leaving ask.
+  await page.getByLabel("서버 포트").fill("25590");
 
   expect(await answerQuestion(page, "no", () => goTo(page, "대시보드"))).toBe(DISCARD_QUESTION);
   await unsavedBadge(page).first().waitFor();
@@ -102,6 +106,23 @@ test("the basic settings are saved into runtime.json, start.bat and the list; le
   await answerQuestion(page, "yes", () => goTo(page, "대시보드"));
   await page.getByRole("heading", { name: "대시보드" }).first().waitFor();
   expect(await page.getByRole("tablist", { name: "서버 설정 분류" }).count()).toBe(0);
+});
+
+test("the port saved with the launch settings is the one the started server listens on", async ({
+  app,
+  page,
+}) => {
+  const { path } = await app.registerServer({ id: "wild" });
+  await writeFile(join(path, "server.properties"), "motd=야생\nserver-port=25565\n");
+  const servers = await openSettings(page, app);
+  await page.getByRole("region", { name: "기본 설정" }).getByLabel("서버 포트").fill("25582");
+  await button(page, "기본 설정 저장").click();
+  await banner(page, RUNTIME_SAVED);
+  expect(await readFile(join(path, "server.properties"), "utf8")).toBe("motd=야생\nserver-port=25582\n");
+
+  await app.invoke("start_server", { serverId: "wild" });
+  await servers.openTab("콘솔");
+  await servers.console.getByText("Starting Minecraft server on *:25582").waitFor();
 });
 
 test("the advanced settings show the native refusal, and keep an encoding that no option names", async ({

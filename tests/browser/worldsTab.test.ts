@@ -9,7 +9,7 @@ import type {
   WorldFolderCandidate,
   WorldInfo,
 } from "../../web/src/api/records";
-import { answerCommand, answerQuestion, failCommand, test, type App } from "./harness";
+import { answerCommand, answerQuestion, failCommand, pretendFolderDialog, test, type App } from "./harness";
 import { mapPluginClassPath } from "./harness/buildFolder";
 import { button, saveTabScreenshot, ServersPage } from "./harness/serversPage";
 
@@ -100,6 +100,7 @@ test("a chosen world is described, asked about, and locked while the server runs
     hasEnd: false,
     playerDataCount: 2,
   };
+  await pretendFolderDialog(page);
   const servers = await ServersPage.open(page, app);
   await servers.openTab("월드·지도");
 
@@ -148,21 +149,29 @@ function createServer(app: App, name: string): Promise<ServerInstance> {
   return app.invoke<ServerInstance>("create_server", { request });
 }
 
+/** A server whose world holds "old world", and the empty folder "saves/새 월드" beside it. */
+async function serverAndSaves(app: App, temporaryFolder: string) {
+  const server = await createServer(app, "월드 서버");
+  await mkdir(join(server.path, "world"));
+  await writeFile(join(server.path, "world", "level.dat"), "old world");
+  const source = join(temporaryFolder, "saves", "새 월드");
+  await mkdir(source, { recursive: true });
+  return { server, source };
+}
+
 test("a world folder is imported over the server's world, which is backed up first", async ({
   app,
   page,
   temporaryFolder,
 }) => {
-  const server = await createServer(app, "월드 서버");
-  await mkdir(join(server.path, "world"));
-  await writeFile(join(server.path, "world", "level.dat"), "old world");
-  const source = join(temporaryFolder, "saves", "새 월드");
+  const { server, source } = await serverAndSaves(app, temporaryFolder);
   await mkdir(join(source, "DIM-1", "region"), { recursive: true });
   await mkdir(join(source, "playerdata"));
   await writeFile(join(source, "level.dat"), "new world");
   await writeFile(join(source, "DIM-1", "region", "r.0.0.mca"), "nether");
   await writeFile(join(source, "playerdata", "a.dat"), "player");
-  // The headless window's folder picker chooses nothing, so the page is given what it would have described.
+  // A headless run has no folder picker, so the page is given one and what it would have described.
+  await pretendFolderDialog(page);
   await answerCommand(page, "select_world_folder", {
     sourcePath: source,
     name: "새 월드",
@@ -185,6 +194,42 @@ test("a world folder is imported over the server's world, which is backed up fir
   expect(await readFile(join(server.path, "world", "level.dat"), "utf8")).toBe("new world");
   expect(await readFile(join(backupPath, "world", "level.dat"), "utf8")).toBe("old world");
   expect(await page.getByRole("group", { name: "선택한 월드" }).count()).toBe(0);
+});
+
+test("a headless run imports a world from a typed path, through the import's own checks", async ({
+  app,
+  page,
+  temporaryFolder,
+}) => {
+  const { server, source } = await serverAndSaves(app, temporaryFolder);
+  const servers = await ServersPage.open(page, app);
+  await servers.openTab("월드·지도");
+  const card = page.getByRole("region", { name: "기존 월드 가져오기" });
+  const path = card.getByLabel("월드 폴더 경로");
+  expect(await path.getAttribute("placeholder")).toMatch(/^예: \/home\//);
+  expect(await card.getByRole("button", { name: "월드 폴더 선택" }).count()).toBe(0);
+  expect(await button(card, "가져오기").isDisabled()).toBe(true);
+
+  const refusals: [string, string][] = [
+    [join(temporaryFolder, "없는 폴더"), "선택한 월드 폴더를 찾을 수 없습니다."],
+    [source, "Minecraft 월드 폴더가 아닙니다. level.dat 파일이 들어 있는 폴더를 선택하세요."],
+  ];
+  for (const [typed, refusal] of refusals) {
+    await path.fill(typed);
+    await answerQuestion(page, "yes", () => button(card, "가져오기").click());
+    await page.getByText(refusal, { exact: true }).waitFor();
+    expect(await path.inputValue()).toBe(typed);
+  }
+
+  await writeFile(join(source, "level.dat"), "new world");
+  const question = await answerQuestion(page, "yes", () => button(card, "가져오기").click());
+  expect(question).toMatch(/^"새 월드" 월드를 이 서버에서 사용할까요\?/);
+  await page
+    .getByRole("status")
+    .getByText(/ 적용된 차원: 오버월드 · 기존 월드 백업: /)
+    .waitFor();
+  expect(await readFile(join(server.path, "world", "level.dat"), "utf8")).toBe("new world");
+  expect(await path.inputValue()).toBe("");
 });
 
 function freePort(): Promise<number> {

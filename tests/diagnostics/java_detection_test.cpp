@@ -1,4 +1,4 @@
-#include "commands/diagnostics/java_detection.h"
+#include "commands/server/java_detection.h"
 
 #include <gmock/gmock.h>
 
@@ -35,7 +35,25 @@ TEST_F(JavaDetection, SortsByMajorVersionAndKeepsTheSearchOrderAmongEquals) {
   const std::string in_home = add_jdk("elsewhere", "17.0.1");
   const ScopedVariable java_home("JAVA_HOME", sandbox.path("elsewhere").string());
 
-  EXPECT_THAT(detected_paths(), testing::ElementsAre(twenty_one, "java", in_home, seventeen, on_path, eight));
+  // The search path's java is the one below "opt/default", a search root's subfolder: listed by that path.
+  EXPECT_THAT(detected_paths(), testing::ElementsAre(twenty_one, in_home, seventeen, on_path, eight));
+}
+
+TEST_F(JavaDetection, ListsTheSearchPathsJavaOnceWhereverItsLinksLead) {
+  // As a distribution installs it: bin/java -> alternatives/java -> jvm/java-17/bin/java.
+  const std::string program = add_jdk("jvm/java-17", "17.0.9");
+  must(create_folders(sandbox.path("alternatives")));
+  std::filesystem::create_symlink(program, sandbox.path("alternatives/java"));
+  must(create_folders(sandbox.path("bin")));
+  std::filesystem::create_symlink(sandbox.path("alternatives/java"), sandbox.path("bin/java"));
+  const ScopedVariable linked_path("PATH", sandbox.path("bin").string());
+  EXPECT_THAT(detected_paths(), testing::ElementsAre(program));
+
+  // One that leads to no listed installation keeps its bare name.
+  const std::string other = add_jdk("elsewhere", "11");
+  std::filesystem::remove(sandbox.path("bin/java"));
+  std::filesystem::create_symlink(other, sandbox.path("bin/java"));
+  EXPECT_THAT(detected_paths(), testing::ElementsAre(program, "java"));
 }
 
 TEST_F(JavaDetection, ListsAJavaHomeBelowASearchRootOnce) {
@@ -53,8 +71,8 @@ TEST_F(JavaDetection, ListsAnInstallationOnceWhateverLinksLeadToIt) {
   }
   std::filesystem::create_directory_symlink(sandbox.path("elsewhere"), sandbox.path("jvm/linked"));
 
-  EXPECT_THAT(detected_paths(),
-              testing::ElementsAre("java", program, sandbox.path("jvm/linked/bin/java").string()));
+  // The search path's java, below the link "opt/default", is the same program too.
+  EXPECT_THAT(detected_paths(), testing::ElementsAre(program, sandbox.path("jvm/linked/bin/java").string()));
 }
 
 TEST_F(JavaDetection, LeavesOutWhatDoesNotAnswerLikeJava) {

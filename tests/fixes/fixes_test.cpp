@@ -1,9 +1,9 @@
 #include <gmock/gmock.h>
 
-#include "commands/diagnostics/java_detection.h"
 #include "commands/fixes/change_port.h"
 #include "commands/fixes/commands.h"
 #include "commands/fixes/diagnostic_fix.h"
+#include "commands/server/java_detection.h"
 #include "commands/server/start_server.h"
 #include "commands/storage/registry.h"
 #include "fixtures/app/fake_opener.h"

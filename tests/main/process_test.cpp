@@ -38,6 +38,8 @@ TEST(Process, WithoutADisplayInstancesOnTwoDataRootsRunEachOnItsOwnPortWithItsOw
   EXPECT_THAT(mapped, testing::Not(HasSubstr("libwebkit2gtk")));
   EXPECT_THAT(mapped, testing::Not(HasSubstr("libgtk-3")));
   EXPECT_EQ(BridgeClient(first_address).call_facility("app/version"), R"("2.1.6")");
+  EXPECT_EQ(BridgeClient(first_address).call_facility("app/facts"),
+            R"({"system":"linux","folderDialog":false})");
   EXPECT_EQ(BridgeClient(second_address).call("running_server_count"), "0");
   EXPECT_EQ(error_of(BridgeClient({second_address.port, first_address.token}).call("list_servers")),
             "HTTP 401");

@@ -32,7 +32,9 @@ TEST(SettingsCommands, AnswerFromTheRealExecutable) {
   EXPECT_EQ(
       call("save_server_properties", R"({"serverId":"alpha","payload":{"properties":{"motd":"안녕"}}})"),
       "true");
-  EXPECT_EQ(call("read_server_properties", R"({"serverId":"alpha"})"), R"({"motd":"안녕"})");
+  // The launch settings' save has put its port there already.
+  EXPECT_EQ(call("read_server_properties", R"({"serverId":"alpha"})"),
+            R"({"motd":"안녕","server-port":"25570"})");
 
   EXPECT_EQ(call("save_anti_xray_config",
                  R"({"serverId":"alpha","config":{"enabled":true,"engineMode":1,"maxBlockHeight":64,)"

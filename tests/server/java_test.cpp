@@ -45,6 +45,21 @@ TEST(JavaRequirement, FollowsTheMinecraftVersion) {
   for (const auto& [version, java] : cases) EXPECT_EQ(required_java_version(version), java) << version;
 }
 
+TEST(JavaRequirement, ItsRefusalSaysWhereToChooseAndNamesTheOldestDetectedJavaThatFits) {
+  const std::string where = "\n서버 설정 → 고급 실행 설정 → Java 실행 파일에서 Java 21 이상을 선택하세요.";
+  const JavaInstall seventeen{"java", "17.0.9", 17};
+  const JavaInstall first_21{"/jvm/a/bin/java", "21.0.1", 21};
+  const JavaInstall second_21{"/jvm/b/bin/java", "21.0.5", 21};
+  const JavaInstall twenty_five{"/jvm/25/bin/java", "25", 25};
+  const std::pair<std::vector<JavaInstall>, std::string> cases[] = {
+      {{}, where},
+      {{seventeen}, where},
+      {{twenty_five, seventeen}, where + "\n감지된 Java 25: /jvm/25/bin/java"},
+      {{twenty_five, first_21, second_21, seventeen}, where + "\n감지된 Java 21: /jvm/a/bin/java"},
+  };
+  for (const auto& [detected, hint] : cases) EXPECT_EQ(java_choice_hint(21, detected), hint);
+}
+
 TEST(ScriptCommand, PointsTheScriptAtTheChosenJava) {
   const std::tuple<std::string, std::optional<std::string>, Variables> cases[] = {
       {" /opt/jdk/bin//java ", "/a:/b", {{"JAVA_HOME", "/opt/jdk"}, {"PATH", "/opt/jdk/bin:/a:/b"}}},

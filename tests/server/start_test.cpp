@@ -114,7 +114,10 @@ TEST_F(Start, ARefusalChangesNothing) {
   };
   for (const auto& [config, error] : cases) {
     sandbox.write("servers/alpha/runtime.json", serialize_runtime_config(config));
-    EXPECT_EQ(refusal(), error);
+    // A Java refusal goes on with where to choose another, and one that this machine has.
+    const bool about_java = config.jar_name != "other.jar";
+    EXPECT_THAT(refusal(), about_java ? testing::Matcher<std::string>(StartsWith(error + "\n"))
+                                      : testing::Matcher<std::string>(testing::StrEq(error)));
   }
   sandbox.write("servers/alpha/runtime.json", "{}");
   EXPECT_THAT(refusal(), HasSubstr("ramMb"));
@@ -130,7 +133,28 @@ TEST_F(Start, RefusesTheMachinesJava17ForAVersionThatNeeds21) {
   ServerInstance server = add_fake_server(sandbox);
   server.minecraft_version = "1.21";
   must(upsert_server(server));
-  EXPECT_EQ(refusal(), "Minecraft 1.21 서버에는 Java 21 이상이 필요합니다. 현재 선택된 Java는 17입니다.");
+  EXPECT_THAT(
+      refusal(),
+      StartsWith("Minecraft 1.21 서버에는 Java 21 이상이 필요합니다. 현재 선택된 Java는 17입니다.\n"));
+}
+
+TEST_F(Start, AJavaRefusalPointsAtTheSettingAndAtADetectedJavaThatFits) {
+  sandbox.add_server("alpha", "paper", "1.21.11");
+  sandbox.write("servers/alpha/server.jar", "");
+  const Path fitting = sandbox.write_script("jdk-21/bin/java", "echo 'openjdk version \"21.0.5\"' >&2");
+  const ScopedVariable java_home("JAVA_HOME", sandbox.path("jdk-21").string());
+  const ScopedVariable no_java_on_path("PATH", sandbox.path("nothing").string());
+  const std::string hint =
+      "\n서버 설정 → 고급 실행 설정 → Java 실행 파일에서 Java 21 이상을 선택하세요."
+      "\n감지된 Java 21: " +
+      fitting.string();
+
+  choose_java("17.0.1");
+  EXPECT_EQ(refusal(),
+            "Minecraft 1.21.11 서버에는 Java 21 이상이 필요합니다. 현재 선택된 Java는 17입니다." + hint);
+  sandbox.write("servers/alpha/runtime.json", serialize_runtime_config({.ram_mb = 64}));
+  EXPECT_EQ(refusal(),
+            "선택한 Java 실행 파일을 확인할 수 없습니다: java\nJava 관리에서 경로를 다시 선택하세요." + hint);
 }
 
 TEST_F(Start, ProbesAScriptsJavaOnlyForForgeAndNeoForge) {
@@ -138,7 +162,7 @@ TEST_F(Start, ProbesAScriptsJavaOnlyForForgeAndNeoForge) {
     sandbox.add_server("alpha", core);
     sandbox.write("servers/alpha/run.sh", "echo ran");
     choose_java("1.8.0_392");
-    EXPECT_THAT(refusal(), EndsWith("현재 선택된 Java는 8입니다.")) << core;
+    EXPECT_THAT(refusal(), HasSubstr("현재 선택된 Java는 8입니다.\n")) << core;
   }
   sandbox.add_server("alpha", "paper");
   EXPECT_EQ(first_line_of_run(), "ran");

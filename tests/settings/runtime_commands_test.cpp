@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "commands/settings/launch_settings.h"
+#include "commands/settings/server_properties.h"
 #include "commands/settings/start_script.h"
 #include "commands/storage/registry.h"
 #include "fixtures/support/sandbox.h"
@@ -75,8 +76,9 @@ class SaveRuntimeConfig : public testing::Test {
 
   [[nodiscard]] std::vector<std::string> files() const {
     std::vector<std::string> contents;
-    for (const char* file : {"servers/alpha/runtime.json", "servers/alpha/start.bat",
-                             "servers/alpha/start.sh", "servers/servers.json"}) {
+    for (const char* file :
+         {"servers/alpha/runtime.json", "servers/alpha/start.bat", "servers/alpha/start.sh",
+          "servers/alpha/server.properties", "servers/servers.json"}) {
       contents.push_back(sandbox_.exists(file) ? sandbox_.read(file) : "(absent)");
     }
     return contents;
@@ -188,9 +190,30 @@ TEST_F(SaveRuntimeConfig, WritesTheAcceptedSettingsEverywhere) {
     EXPECT_EQ(entry.java_path, config.java_path);
     EXPECT_EQ(entry.ram_mb, config.ram_mb);
     EXPECT_EQ(entry.port, config.port);
+    EXPECT_EQ(must(read_server_properties("alpha")).at("server-port"), std::to_string(config.port));
   }
-  EXPECT_THAT(sandbox_.files_in("servers/alpha"),
-              testing::ElementsAre("runtime.json", "start.bat", "start.sh"));
+  // Each change of port kept the server.properties before it.
+  std::vector<std::string> written = sandbox_.files_in("servers/alpha");
+  std::erase_if(written, [](const std::string& file) { return file.starts_with("backups/properties/"); });
+  EXPECT_THAT(written, testing::ElementsAre("runtime.json", "server.properties", "start.bat", "start.sh"));
+}
+
+TEST_F(SaveRuntimeConfig, PutsANewPortIntoServerPropertiesAsItsOwnSaveWould) {
+  const std::string old_text = "motd=Hallo\r\nserver-port=25565\r\n# mine\r\n";
+  sandbox_.write("servers/alpha/server.properties", old_text);
+  must(save_runtime_config("alpha", valid_));
+  EXPECT_EQ(sandbox_.read("servers/alpha/server.properties"), "motd=Hallo\nserver-port=25570\n# mine\n");
+  EXPECT_EQ(must(read_server_properties("alpha")).at("server-port"), "25570");
+  const std::vector<std::string> backups = sandbox_.files_in("servers/alpha/backups/properties");
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_EQ(sandbox_.read("servers/alpha/backups/properties/" + backups[0]), old_text);
+
+  // The same port again leaves the file and its backups alone.
+  RuntimeConfig more_memory = valid_;
+  more_memory.ram_mb = 4096;
+  must(save_runtime_config("alpha", more_memory));
+  EXPECT_EQ(sandbox_.files_in("servers/alpha/backups/properties"), backups);
+  EXPECT_EQ(sandbox_.read("servers/alpha/server.properties"), "motd=Hallo\nserver-port=25570\n# mine\n");
 }
 
 TEST_F(SaveRuntimeConfig, KeepsTheJavaPathAsTypedButTrimsItForTheRegistryAndScript) {

@@ -104,6 +104,28 @@ TEST_F(CrashWindow, ASaveKilledAtAnyCallLeavesTheOldOrTheNewFileWhole) {
   }
 }
 
+TEST_F(CrashWindow, ARuntimeSaveThatFailsAtAnyFilePutsBackThoseWrittenBeforeIt) {
+  const char* const files[] = {"servers/alpha/runtime.json", "servers/alpha/start.bat",
+                               "servers/alpha/start.sh", "servers/alpha/server.properties",
+                               "servers/servers.json"};
+  const auto contents = [&] {
+    std::vector<std::string> found;
+    for (const char* file : files) found.push_back(sandbox_.exists(file) ? sandbox_.read(file) : "(absent)");
+    return found;
+  };
+  for (const char* failing : files) {
+    SCOPED_TRACE(failing);
+    reset();
+    const std::vector<std::string> before = contents();
+    const std::string name = Path(failing).filename().string();
+    before_rename = [&](std::string_view to) { return !to.ends_with("/" + name); };
+    const auto saved = save_runtime_config("alpha", k_new_runtime);
+    before_rename = nullptr;
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(contents(), before);
+  }
+}
+
 TEST_F(CrashWindow, OnlyAPreviousCopyLeftIsPutBackBeforeASave) {
   reset();
   ASSERT_TRUE(rename_path(sandbox_.path("servers/alpha/paper.yml"),

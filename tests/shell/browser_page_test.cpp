@@ -74,6 +74,9 @@ TEST(BrowserPage, OpensWithTheSecretInItsAddressAndAgainWhenAskedAndClosesAsWith
   EXPECT_THAT(desktop.opened(), testing::ElementsAre(page, page));
 
   BridgeClient client(address);
+  // The page is in a browser, but the desktop still has a folder dialog.
+  EXPECT_THAT(client.call_facility("app/facts"),
+              testing::Optional(testing::HasSubstr(R"("folderDialog":true)")));
   must(client.call_facility("window/request-close"));
   EXPECT_TRUE(wait_for([&] { return app.has_ended(); }));
 }

@@ -27,9 +27,21 @@ TEST(OpenWithDefault, HandsOverOnlyAbsolutePathsAndWebAddresses) {
 TEST(OpenWithDefault, ReportsAnOpenerThatFailsOrIsMissing) {
   const Sandbox sandbox;
   const FakeOpener opener(sandbox, 3);
+  const Path file = sandbox.write("notes.txt", "");
   // On a loaded machine the opener may fail too late to be noticed.
+  const auto fails_with = [](const Result<>& opened, const std::string& text) {
+    return error_of(opened) == text;
+  };
+  EXPECT_TRUE(wait_for([&] {
+    return fails_with(open_path_with_default(sandbox.root()),
+                      "폴더를 열 프로그램을 찾지 못했습니다: " + sandbox.root().string());
+  }));
+  EXPECT_TRUE(wait_for([&] {
+    return fails_with(open_path_with_default(file), "파일을 열 프로그램을 찾지 못했습니다: " + file.string());
+  }));
+  const FakeOpener giving_up(sandbox, 4);
   EXPECT_TRUE(
-      wait_for([&] { return error_of(open_path_with_default(sandbox.root())).contains("종료 코드 3"); }));
+      wait_for([&] { return error_of(open_path_with_default(sandbox.root())).contains("종료 코드 4"); }));
 
   const ScopedVariable search_path("PATH", sandbox.root().string());
   EXPECT_THAT(error_of(open_path_with_default(sandbox.root())), HasSubstr("xdg-open을 실행하지 못했습니다"));

@@ -10,6 +10,13 @@
 namespace emberkeep {
 namespace {
 
+#ifdef _WIN32
+constexpr std::string_view k_not_absolute =
+    "서버 폴더는 D:\\처럼 드라이브 문자로 시작하는 전체 경로로 입력하세요: ";
+#else
+constexpr std::string_view k_not_absolute = "서버 폴더는 /로 시작하는 전체 경로로 입력하세요: ";
+#endif
+
 bool is_new_or_empty(const Path& folder) {
   if (!path_exists(folder)) return true;
   const auto entries = list_folder(folder);
@@ -21,7 +28,7 @@ bool is_new_or_empty(const Path& folder) {
 Result<Path> chosen_folder_path(std::string_view text) {
   const Path path = path_from_utf8(text);
   if (!path.is_absolute()) {
-    return fail("서버 폴더는 /로 시작하는 전체 경로로 입력하세요: " + std::string(text));
+    return fail(std::string(k_not_absolute) + std::string(text));
   }
   Path normal = path.lexically_normal();
   if (!normal.has_filename() && normal.has_parent_path() && normal != normal.root_path()) {

@@ -1,9 +1,9 @@
 #include "commands/diagnostics/commands.h"
 
-#include "commands/diagnostics/java_detection.h"
 #include "commands/diagnostics/log_analysis.h"
 #include "commands/diagnostics/log_files.h"
 #include "commands/dispatch/binding.h"
+#include "commands/server/java_detection.h"
 
 namespace emberkeep {
 

@@ -2,9 +2,9 @@
 
 #include "commands/core/core_replacement.h"
 #include "commands/core/first_files.h"
-#include "commands/diagnostics/java_detection.h"
 #include "commands/fixes/change_port.h"
 #include "commands/network/port_check.h"
+#include "commands/server/java_detection.h"
 #include "commands/storage/atomic_write.h"
 #include "commands/storage/registry.h"
 #include "platform/open_with_default.h"

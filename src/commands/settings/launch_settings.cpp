@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "commands/models/text.h"
+#include "commands/settings/files_before_save.h"
+#include "commands/settings/server_properties.h"
 #include "commands/settings/start_script.h"
 #include "commands/storage/atomic_write.h"
 #include "commands/storage/core_metadata_file.h"
@@ -74,22 +76,36 @@ Result<RuntimeConfig> read_runtime_config(const std::string& server_id) {
 
 Result<RuntimeConfig> save_runtime_config(const std::string& server_id, const RuntimeConfig& received) {
   EK_TRY_ASSIGN(const RuntimeConfig config, check_runtime_config(received));
+  EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));
+  const Path folder = path_from_utf8(server.path);
 
-  std::optional<Path> folder;
-  EK_TRY(update_servers([&](std::vector<ServerInstance>& servers) {
-    for (ServerInstance& server : servers) {
-      if (server.id != server_id) continue;
-      server.java_path = registry_java_path(config.java_path);
-      server.ram_mb = config.ram_mb;
-      server.port = config.port;
-      folder = path_from_utf8(server.path);
+  // Whole or not at all: a save that fails halfway puts back every file it had already written, and the
+  // registry, written last, then still agrees with them.
+  FilesBeforeSave before;
+  const auto write_everything = [&]() -> Result<> {
+    for (const Path& file : {folder / k_runtime_config_file, folder / "start.bat", folder / "start.sh",
+                             server_properties_file(server)}) {
+      EK_TRY(before.keep(file));
     }
-  }));
-  if (!folder) return fail("서버를 찾을 수 없습니다.");
-
-  // A torn runtime.json would leave the server unable to start.
-  EK_TRY(write_file_atomic(*folder / k_runtime_config_file, serialize_runtime_config(config)));
-  EK_TRY(write_start_script(*folder, config));
+    // A torn runtime.json would leave the server unable to start.
+    EK_TRY(write_file_atomic(folder / k_runtime_config_file, serialize_runtime_config(config)));
+    EK_TRY(write_start_script(folder, config));
+    // The server listens where server.properties says, whatever port it is started with.
+    EK_TRY(write_server_port(server, config.port));
+    EK_TRY(update_servers([&](std::vector<ServerInstance>& servers) {
+      for (ServerInstance& entry : servers) {
+        if (entry.id != server_id) continue;
+        entry.java_path = registry_java_path(config.java_path);
+        entry.ram_mb = config.ram_mb;
+        entry.port = config.port;
+      }
+    }));
+    return {};
+  };
+  if (auto written = write_everything(); !written) {
+    before.put_back();
+    return std::unexpected(written.error());
+  }
   return config;
 }
 

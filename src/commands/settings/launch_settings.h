@@ -23,9 +23,10 @@ inline constexpr std::string_view k_runtime_config_file = "runtime.json";
 /// `load_runtime_config` of the registered server.
 [[nodiscard]] Result<RuntimeConfig> read_runtime_config(const std::string& server_id);
 
-/// Checks the settings, puts their Java path (trimmed, none when blank), memory and port into the registry
-/// entry, then replaces runtime.json and the start scripts. Gives the settings with the accepted jar name.
-/// A refused setting changes nothing; a failure after the registry is saved leaves what was written so far.
+/// Checks the settings, replaces runtime.json and the start scripts, sets server.properties' "server-port" to
+/// the port, then puts their Java path (trimmed, none when blank), memory and port into the registry entry.
+/// Gives the settings with the accepted jar name. A refused setting changes nothing; a failed write puts back
+/// every file written before it, so that the save happens whole or not at all.
 [[nodiscard]] Result<RuntimeConfig> save_runtime_config(const std::string& server_id,
                                                         const RuntimeConfig& config);
 

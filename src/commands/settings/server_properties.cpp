@@ -45,6 +45,18 @@ Result<> mirror_port(const std::string& server_id, const PropertiesMap& properti
   return {};
 }
 
+Result<> rewrite_server_properties(const ServerInstance& server, const PropertiesMap& entries) {
+  const Path file = server_properties_file(server);
+  std::string base = "# Minecraft server properties\n";
+  if (path_exists(file)) {
+    EK_TRY_ASSIGN(base, read_text_file(file));
+    // Each backup gets a name of its own, so a second save in the same second keeps the first original.
+    EK_TRY(backup_server_file(path_from_utf8(server.path), k_properties_file, "properties"));
+  }
+  // Replaced whole or not at all: a torn file would lose every game setting.
+  return write_file_atomic(file, rewrite_properties(base, entries));
+}
+
 }  // namespace
 
 Result<PropertiesMap> read_server_properties(const std::string& server_id) {
@@ -55,23 +67,30 @@ Result<PropertiesMap> read_server_properties(const std::string& server_id) {
   return parse_properties(text);
 }
 
+Path server_properties_file(const ServerInstance& server) {
+  // A linked file stays linked: the link's target is what gets replaced.
+  return resolved_path(path_from_utf8(server.path) / k_properties_file);
+}
+
 Result<> save_server_properties(const std::string& server_id, const ServerPropertiesPayload& payload) {
   EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));
   if (const auto key = first_unsafe_property(payload.properties)) {
     return fail("server.properties 항목이 안전하지 않습니다: " + *key);
   }
-
-  // A linked file stays linked: the link's target is what gets replaced.
-  const Path file = resolved_path(path_from_utf8(server.path) / k_properties_file);
-  std::string base = "# Minecraft server properties\n";
-  if (path_exists(file)) {
-    EK_TRY_ASSIGN(base, read_text_file(file));
-    // Each backup gets a name of its own, so a second save in the same second keeps the first original.
-    EK_TRY(backup_server_file(path_from_utf8(server.path), k_properties_file, "properties"));
-  }
-  // Replaced whole or not at all: a torn file would lose every game setting.
-  EK_TRY(write_file_atomic(file, rewrite_properties(base, payload.properties)));
+  EK_TRY(rewrite_server_properties(server, payload.properties));
   return mirror_port(server_id, payload.properties);
+}
+
+Result<> write_server_port(const ServerInstance& server, uint16_t port) {
+  const std::string value = std::to_string(port);
+  EK_TRY_ASSIGN(const std::optional<std::string> text,
+                read_text_file_if_present(server_properties_file(server)));
+  if (text) {
+    const PropertiesMap entries = parse_properties(*text);
+    if (const auto entry = entries.find("server-port"); entry != entries.end() && entry->second == value)
+      return {};
+  }
+  return rewrite_server_properties(server, {{"server-port", value}});
 }
 
 }  // namespace emberkeep

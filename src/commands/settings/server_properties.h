@@ -3,7 +3,9 @@
 #include <string>
 
 #include "commands/models/requests.h"
+#include "commands/models/server_instance.h"
 #include "commands/settings/properties_text.h"
+#include "platform/files.h"
 #include "platform/result.h"
 
 namespace emberkeep {
@@ -17,5 +19,12 @@ namespace emberkeep {
 /// the registry entry's port. Refuses a payload with an unsafe key or value before anything is written.
 [[nodiscard]] Result<> save_server_properties(const std::string& server_id,
                                               const ServerPropertiesPayload& payload);
+
+/// The server's server.properties; the target when it is a link.
+[[nodiscard]] Path server_properties_file(const ServerInstance& server);
+
+/// Sets "server-port" alone in server.properties, with the line edit and backup of `save_server_properties`
+/// and without touching the registry, unless the file already says `port`.
+[[nodiscard]] Result<> write_server_port(const ServerInstance& server, uint16_t port);
 
 }  // namespace emberkeep

@@ -1,5 +1,5 @@
 import { join } from "node:path";
-import type { Page } from "playwright-core";
+import type { Locator, Page } from "playwright-core";
 import type { App } from "./app";
 import { screenshotFolder } from "./buildFolder";
 
@@ -41,7 +41,31 @@ export async function answerCommand(page: Page, command: string, result: unknown
   );
 }
 
+/** Makes the shell say, for this page, that it has a folder dialog, as a run with a desktop does. */
+export async function pretendFolderDialog(page: Page): Promise<void> {
+  await page.route("**/shell/app/facts", (route) =>
+    route.fulfill({
+      status: 200,
+      contentType: "application/json",
+      body: JSON.stringify({ system: "linux", folderDialog: true }),
+    }),
+  );
+}
+
 /** Saves the page as build/screenshots/<name>.png. */
 export async function saveScreenshot(page: Page, name: string): Promise<void> {
   await page.screenshot({ path: join(screenshotFolder, `${name}.png`), animations: "disabled" });
+}
+
+/** The alpha of the element's own computed background colour: 1 where nothing behind it shows through. */
+export function backgroundAlpha(element: Locator): Promise<number> {
+  return element.evaluate((node) => {
+    const colour = getComputedStyle(node).backgroundColor;
+    const parts =
+      /rgba?\(([^)]*)\)/
+        .exec(colour)?.[1]
+        ?.split(/[\s,/]+/)
+        .filter(Boolean) ?? [];
+    return parts.length < 4 ? (parts.length === 3 ? 1 : 0) : Number(parts[3]);
+  });
 }

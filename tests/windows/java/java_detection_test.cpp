@@ -1,4 +1,4 @@
-#include "commands/diagnostics/java_detection.h"
+#include "commands/server/java_detection.h"
 
 #include <gmock/gmock.h>
 #include <windows.h>

@@ -29,7 +29,7 @@ export function AppUpdateDialog({ update }: { update: AppUpdate }) {
         role="dialog"
         aria-modal="true"
         aria-labelledby="app-update-title"
-        className="surface-card-strong max-h-[calc(100%-2rem)] w-full max-w-xl space-y-4 overflow-y-auto rounded-lg bg-app-bg p-6 shadow-2xl"
+        className="dialog-surface max-h-[calc(100%-2rem)] w-full max-w-xl space-y-4 overflow-y-auto rounded-lg p-6 shadow-2xl"
       >
         <div className="flex items-start justify-between gap-3">
           <div>

@@ -91,6 +91,7 @@ describe("describeUpdateError", () => {
   const FORMAT = "업데이트 서버의 응답 형식이 올바르지 않습니다. 잠시 후 다시 확인해 주세요.";
   const CONNECTION =
     "인터넷 또는 업데이트 서버에 연결하지 못했습니다. 앱과 서버는 계속 정상적으로 사용할 수 있습니다.";
+  const MANIFEST = "https://emberkeep.example/updates/stable/latest.json";
   test.for<[string, unknown, string]>([
     ["the updater's signature failure", new Error("update signature check failed: bad key"), SIGNATURE],
     ["an unreadable key", new Error("the updater Public Key cannot be read"), SIGNATURE],
@@ -103,6 +104,32 @@ describe("describeUpdateError", () => {
       "현재 Windows 아키텍처를 지원하는 업데이트 파일을 찾지 못했습니다.",
     ],
     ["a time-out", new Error("request failed: operation Timed Out"), CONNECTION],
+    ...(
+      [
+        ["an unknown host", "Could not resolve host: updates.json-mirror.example"],
+        [
+          "a refused connection",
+          "Failed to connect to parse.example port 443 after 0 ms: Couldn't connect to server",
+        ],
+        ["a time-out", "operation timed out"],
+        ["HTTP 404", "HTTP status 404"],
+        ["HTTP 500", "HTTP status 500"],
+      ] as const
+    ).map(([name, reason]): [string, unknown, string] => [
+      `the updater's check: ${name}`,
+      new Error(`update network request failed: request to ${MANIFEST} failed: ${reason}`),
+      CONNECTION,
+    ]),
+    [
+      "the updater's check: a manifest that is no JSON",
+      "the release manifest is not valid json: it is not an object",
+      FORMAT,
+    ],
+    [
+      "the updater's download: a bad signature",
+      new Error("update signature check failed: the file does not match its signature"),
+      SIGNATURE,
+    ],
     ["a refused connection", { message: "Couldn't connect to server" }, CONNECTION],
     ["cancelled", "the update download was cancelled", "사용자가 Emberkeep 앱 업데이트를 취소했습니다."],
     ["portable", new Error("portable"), "포터블판에서는 앱 안에서 업데이트를 설치할 수 없습니다."],

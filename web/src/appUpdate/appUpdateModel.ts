@@ -160,12 +160,20 @@ const ERROR_RULES: [string[], string][] = [
     "현재 Windows 아키텍처를 지원하는 업데이트 파일을 찾지 못했습니다.",
   ],
   [
-    ["network", "connect", "dns", "timed out", "offline", "fetch"],
+    ["network", "connect", "resolve", "dns", "timed out", "http status", "offline", "fetch"],
     "인터넷 또는 업데이트 서버에 연결하지 못했습니다. 앱과 서버는 계속 정상적으로 사용할 수 있습니다.",
   ],
   [["cancel"], "사용자가 Emberkeep 앱 업데이트를 취소했습니다."],
   [["portable"], "포터블판에서는 앱 안에서 업데이트를 설치할 수 없습니다."],
 ];
+
+// A failed request names its address ("request to https://…/latest.json failed: …", "Could not resolve
+// host: …"), whose words must not decide what kind of failure it was.
+const ADDRESS = /[a-z][a-z0-9+.-]*:\/\/\S+|(?<=\b(?:host|connect to):? )\S+/gi;
+
+function withoutAddresses(message: string): string {
+  return message.replace(ADDRESS, "");
+}
 
 export function describeUpdateError(failure: unknown): string {
   const message =
@@ -174,7 +182,7 @@ export function describeUpdateError(failure: unknown): string {
       : isRecord(failure) && typeof failure.message === "string"
         ? failure.message
         : String(failure ?? "");
-  const lower = message.toLowerCase();
+  const lower = withoutAddresses(message).toLowerCase();
   for (const [words, text] of ERROR_RULES) {
     if (words.some((word) => lower.includes(word))) return text;
   }

@@ -105,7 +105,7 @@ export function ScheduleEditor(props: ScheduleEditorProps) {
         role="dialog"
         aria-modal="true"
         aria-labelledby={titleId}
-        className="app-panel flex max-h-[94vh] w-full max-w-2xl flex-col rounded-lg border"
+        className="dialog-surface flex max-h-[94vh] w-full max-w-2xl flex-col rounded-lg shadow-2xl"
       >
         <header className="flex items-start justify-between gap-3 border-b border-white/10 px-5 py-4">
           <div>

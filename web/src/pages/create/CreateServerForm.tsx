@@ -3,6 +3,8 @@ import { BusyIcon } from "../../components/BusyIcon";
 import { Button } from "../../components/Button";
 import { Field, TextInput } from "../../components/Field";
 import { MessageBar } from "../../components/MessageBar";
+import { systemTexts } from "../../lib/systemTexts";
+import { useShellFacts } from "../../shell/shellFacts";
 import { coreNeedsJar } from "../cores/coreCatalogue";
 import { offersRecommendedMods } from "./createForm";
 import { JarField } from "./JarField";
@@ -15,6 +17,7 @@ import { VersionField } from "./VersionField";
 /** The fields of a new server. The browser holds the submission back while a number is outside its limits. */
 export function CreateServerForm({ creation }: { creation: ServerCreation }) {
   const { form, change, message, submitting } = creation;
+  const texts = systemTexts(useShellFacts().system);
 
   return (
     <form
@@ -41,7 +44,7 @@ export function CreateServerForm({ creation }: { creation: ServerCreation }) {
       </div>
       <Field label="서버 폴더" hint="비워두면 Emberkeep/servers 아래에 생성">
         <TextInput
-          placeholder="예: /home/사용자/MinecraftServers/survival"
+          placeholder={texts.serverFolderPlaceholder}
           spellCheck={false}
           value={form.folder}
           onChange={(event) => change({ folder: event.target.value })}

@@ -7,6 +7,7 @@ import {
   discarded,
   loadedState,
   withPort,
+  withSavedRuntime,
   type ConfigurationState,
 } from "./configurationState";
 
@@ -127,6 +128,21 @@ describe("unsaved edits", () => {
     const state = loaded();
     const edited = withPort(state, "");
     expect([edited.runtimeEdit?.port, edited.propertiesEdit?.["server-port"]]).toEqual([0, "0"]);
+  });
+
+  test("a saved port is the file's too: only the properties' other edits stay unsaved", () => {
+    const state = loaded();
+    const portOnly = change(state, withPort(state, "25600"));
+    const saved = { ...portOnly.runtimeEdit };
+    expect(dirtyFlags(change(portOnly, withSavedRuntime(portOnly, saved)))).toMatchObject({ any: false });
+
+    const withMotd = change(portOnly, { propertiesEdit: { ...portOnly.propertiesEdit, motd: "새 서버" } });
+    const after = change(withMotd, withSavedRuntime(withMotd, saved));
+    expect(dirtyFlags(after)).toMatchObject({ runtime: false, properties: true });
+    expect(change(after, discarded(after)).propertiesEdit).toEqual({
+      ...state.propertiesEdit,
+      "server-port": "25600",
+    });
   });
 
   test("discarding puts every copy back as loaded", () => {

@@ -67,6 +67,24 @@ export function withPort(state: ConfigurationState, text: string): Partial<Confi
   };
 }
 
+/**
+ * The copies after the launch settings were saved: the save also wrote "server-port" into the file, so the
+ * entry's saved text takes the port, and a working copy whose only change was that port is clean again.
+ */
+export function withSavedRuntime(
+  state: ConfigurationState,
+  saved: RuntimeConfig,
+): Partial<ConfigurationState> {
+  const port = String(saved.port);
+  const savedProperties = { ...(JSON.parse(state.savedProperties) as ServerProperties), "server-port": port };
+  return {
+    runtimeEdit: saved,
+    savedRuntime: json(saved),
+    propertiesEdit: { ...state.propertiesEdit, "server-port": port },
+    savedProperties: json(savedProperties),
+  };
+}
+
 /** Each working copy put back to its last loaded or saved text. */
 export function discarded(state: ConfigurationState): Partial<ConfigurationState> {
   return {

@@ -8,7 +8,9 @@ import type {
   ServerProperties,
 } from "../../../api/records";
 import { failureMessage } from "../../../lib/failureMessage";
+import { systemTexts } from "../../../lib/systemTexts";
 import { askYesNo } from "../../../shell/dialogs";
+import { useShellFacts } from "../../../shell/shellFacts";
 import type { PageActivity } from "../usePageActivity";
 import { fallbackAntiXrayStatus } from "./configurationDefaults";
 import {
@@ -18,6 +20,7 @@ import {
   loadedState,
   withAntiXrayStatus,
   withPort,
+  withSavedRuntime,
   type ConfigurationState,
 } from "./configurationState";
 
@@ -60,6 +63,7 @@ export function useServerConfiguration(
   onServersChanged: () => Promise<void>,
 ): ServerConfiguration {
   const [state, setState] = useState(() => defaultState(server));
+  const { system } = useShellFacts();
   const selectedId = useRef(server?.id ?? "");
   selectedId.current = server?.id ?? "";
 
@@ -144,8 +148,10 @@ export function useServerConfiguration(
         try {
           const saved = await commandApi.saveRuntimeConfig(id, state.runtimeEdit);
           if (!isCurrent()) return;
-          updateFor(id, { runtimeEdit: saved, savedRuntime: json(saved) });
-          setPageMessage("실행 설정을 저장하고 start.bat을 다시 만들었습니다.");
+          setState((current) =>
+            current.serverId === id ? { ...current, ...withSavedRuntime(current, saved) } : current,
+          );
+          setPageMessage(systemTexts(system).runtimeSaved);
           await onServersChanged();
         } catch (failure) {
           if (isCurrent()) reportFailure(failure, "실행 설정 저장에 실패했습니다.");

@@ -4,6 +4,8 @@ import { Field, Select, TextInput } from "../../../components/Field";
 import { Panel } from "../../../components/Panel";
 import { TextArea } from "../../../components/TextArea";
 import { optionsWithCurrent } from "../../../lib/selectOptions";
+import { systemTexts } from "../../../lib/systemTexts";
+import { useShellFacts } from "../../../shell/shellFacts";
 import { OptionBox } from "../../create/OptionBox";
 import { PortField, type SettingsFormProps } from "./BasicSettings";
 import { copyText } from "./copyText";
@@ -13,6 +15,7 @@ import { RamControl } from "./RamControl";
 export function AdvancedSettings({ configuration, busyKeys }: SettingsFormProps) {
   const { runtimeEdit, setRuntimeField } = configuration;
   const preview = launchCommandPreview(runtimeEdit);
+  const texts = systemTexts(useShellFacts().system);
   return (
     <>
       <Panel title="고급 실행 설정">
@@ -20,7 +23,7 @@ export function AdvancedSettings({ configuration, busyKeys }: SettingsFormProps)
           <Field label="Java 실행 파일">
             <TextInput
               className="font-mono"
-              placeholder="java 또는 C:\Program Files\Java\jdk-21\bin\java.exe"
+              placeholder={texts.javaPathPlaceholder}
               value={runtimeEdit.javaPath ?? ""}
               onChange={(event) => setRuntimeField("javaPath", event.target.value)}
             />
@@ -50,7 +53,7 @@ export function AdvancedSettings({ configuration, busyKeys }: SettingsFormProps)
             />
             <OptionBox
               label="RAM을 시작할 때 바로 확보"
-              description="-Xms와 -Xmx를 같게 쓰고, -XX:+AlwaysPreTouch로 작업관리자에 설정한 RAM이 더 빨리 반영되게 합니다."
+              description={texts.preTouchHint}
               checked={runtimeEdit.preTouchMemory}
               onChange={(on) => setRuntimeField("preTouchMemory", on)}
             />

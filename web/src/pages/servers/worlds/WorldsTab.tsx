@@ -7,13 +7,17 @@ import {
   RefreshCw,
   Settings,
 } from "lucide-react";
+import { useState } from "react";
 import type { ServerInstance } from "../../../api/records";
 import { Badge } from "../../../components/Badge";
 import { BusyIcon } from "../../../components/BusyIcon";
 import { Button } from "../../../components/Button";
+import { Field, TextInput } from "../../../components/Field";
 import { Panel } from "../../../components/Panel";
 import { WarningNote } from "../../../components/Switch";
 import { formatSize } from "../../../lib/format";
+import { systemTexts } from "../../../lib/systemTexts";
+import { useShellFacts } from "../../../shell/shellFacts";
 import { copyText } from "../settings/copyText";
 import { isFullyStopped } from "../serverStatus";
 import type { ServerOperations } from "../useServerOperations";
@@ -39,7 +43,38 @@ export function WorldsTab(props: WorldsTabProps) {
   );
 }
 
+/** Where the shell has no folder dialog, as in a run without a desktop: the folder's path is typed. */
+function TypedFolderImport({ server, worlds, busyKeys }: Omit<WorldsTabProps, "operations">) {
+  const [path, setPath] = useState("");
+  const { system } = useShellFacts();
+  const blocked = worldChangeBlocked(server.status, busyKeys, [WORLD_IMPORT_KEY]);
+  return (
+    <form
+      className="flex flex-wrap items-end gap-2"
+      onSubmit={(event) => {
+        event.preventDefault();
+        void worlds.importTypedFolder(path).then((imported) => imported && setPath(""));
+      }}
+    >
+      <Field label="월드 폴더 경로" className="min-w-64 flex-1">
+        <TextInput
+          className="font-mono"
+          spellCheck={false}
+          placeholder={systemTexts(system).worldFolderPlaceholder}
+          value={path}
+          onChange={(event) => setPath(event.target.value)}
+        />
+      </Field>
+      <Button type="submit" disabled={blocked || path.trim() === ""}>
+        <BusyIcon icon={FolderOpen} busy={busyKeys.includes(WORLD_IMPORT_KEY)} />
+        가져오기
+      </Button>
+    </form>
+  );
+}
+
 function WorldImportCard({ server, worlds, busyKeys }: WorldsTabProps) {
+  const { folderDialog } = useShellFacts();
   const stopped = isFullyStopped(server.status);
   const candidate = worlds.worldCandidate;
   const selecting = busyKeys.includes(WORLD_SELECT_KEY);
@@ -50,13 +85,17 @@ function WorldImportCard({ server, worlds, busyKeys }: WorldsTabProps) {
       title="기존 월드 가져오기"
       description="싱글플레이 월드나 다른 서버의 월드 폴더를 선택하세요. 폴더 안에 level.dat이 있어야 하며, 현재 월드는 교체하기 전에 백업합니다."
     >
-      <Button
-        disabled={worldChangeBlocked(server.status, busyKeys, [WORLD_SELECT_KEY, WORLD_IMPORT_KEY])}
-        onClick={worlds.chooseWorldFolder}
-      >
-        <BusyIcon icon={FolderSearch} busy={selecting} />
-        월드 폴더 선택
-      </Button>
+      {folderDialog ? (
+        <Button
+          disabled={worldChangeBlocked(server.status, busyKeys, [WORLD_SELECT_KEY, WORLD_IMPORT_KEY])}
+          onClick={worlds.chooseWorldFolder}
+        >
+          <BusyIcon icon={FolderSearch} busy={selecting} />
+          월드 폴더 선택
+        </Button>
+      ) : (
+        <TypedFolderImport server={server} worlds={worlds} busyKeys={busyKeys} />
+      )}
       {!stopped && (
         <WarningNote>월드 손상을 막기 위해 서버가 완전히 꺼져 있을 때만 변경할 수 있습니다.</WarningNote>
       )}

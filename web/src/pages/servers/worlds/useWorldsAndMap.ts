@@ -4,7 +4,7 @@ import type { MapPluginStatus, ServerInstance, WorldFolderCandidate, WorldInfo }
 import { askYesNo } from "../../../shell/dialogs";
 import { isFullyStopped } from "../serverStatus";
 import type { PageActivity } from "../usePageActivity";
-import { defaultMapStatus, importDoneMessage, importQuestion } from "./worldsAndMap";
+import { defaultMapStatus, folderName, importDoneMessage, importQuestion } from "./worldsAndMap";
 
 export const WORLD_SELECT_KEY = "world-select";
 export const WORLD_IMPORT_KEY = "world-import";
@@ -20,6 +20,8 @@ export interface WorldsAndMap {
   chooseWorldFolder: () => Promise<void>;
   clearCandidate: () => void;
   importCandidate: () => Promise<void>;
+  /** Imports the folder at a typed path, where no folder dialog can choose one; answers whether it did. */
+  importTypedFolder: (path: string) => Promise<boolean>;
   installMapPlugin: () => Promise<void>;
   openMapInBrowser: () => Promise<void>;
   togglePreview: () => void;
@@ -62,14 +64,18 @@ export function useWorldsAndMap(
     });
   }
 
-  async function importCandidate() {
-    if (!worldCandidate) return;
-    if (!isFullyStopped(server.status))
-      return setPageMessage("서버를 완전히 종료한 뒤 월드를 변경할 수 있습니다.");
-    if (!askYesNo(importQuestion(worldCandidate.name))) return;
+  /** Asks, then replaces the server's world with the folder at `sourcePath`; answers whether it did. */
+  async function importFolder(sourcePath: string, name: string): Promise<boolean> {
+    if (!isFullyStopped(server.status)) {
+      setPageMessage("서버를 완전히 종료한 뒤 월드를 변경할 수 있습니다.");
+      return false;
+    }
+    if (!askYesNo(importQuestion(name))) return false;
+    let imported = false;
     await busy.during(WORLD_IMPORT_KEY, async () => {
       try {
-        const result = await commandApi.importWorld(serverId, worldCandidate.sourcePath);
+        const result = await commandApi.importWorld(serverId, sourcePath);
+        imported = true;
         setWorldCandidate(null);
         await reload();
         setPageMessage(importDoneMessage(result), "success");
@@ -77,6 +83,11 @@ export function useWorldsAndMap(
         reportFailure(failure, "월드 가져오기에 실패했습니다.");
       }
     });
+    return imported;
+  }
+
+  async function importCandidate() {
+    if (worldCandidate) await importFolder(worldCandidate.sourcePath, worldCandidate.name);
   }
 
   async function installMapPlugin() {
@@ -112,6 +123,7 @@ export function useWorldsAndMap(
     chooseWorldFolder,
     clearCandidate: () => setWorldCandidate(null),
     importCandidate,
+    importTypedFolder: (path) => importFolder(path.trim(), folderName(path)),
     installMapPlugin,
     openMapInBrowser,
     togglePreview: () => setMapPreviewOpen((open) => !open),

@@ -2,6 +2,7 @@ import { expect, test } from "vitest";
 import type { MapPluginStatus, ServerStatus } from "../../../api/records";
 import {
   defaultMapStatus,
+  folderName,
   importDoneMessage,
   mapBadge,
   mapInstallButton,
@@ -96,4 +97,13 @@ test.each([
     message,
   };
   expect(importDoneMessage(result)).toBe(text);
+});
+
+test.each([
+  ["/home/user/.minecraft/saves/새 월드", "새 월드"],
+  ["  /srv/worlds/lobby//  ", "lobby"],
+  ["C:\\Users\\user\\AppData\\Roaming\\.minecraft\\saves\\My World\\", "My World"],
+  ["/", "/"],
+])("the folder name of a typed path %j", (path, name) => {
+  expect(folderName(path)).toBe(name);
 });

@@ -48,6 +48,15 @@ export function importQuestion(name: string): string {
   return `"${name}" 월드를 이 서버에서 사용할까요?\n\n현재 월드는 자동으로 backups/worlds에 백업한 뒤 교체합니다. Minecraft 버전이 다르면 첫 실행 때 월드 변환이 진행될 수 있습니다.`;
 }
 
+/** The last name of a folder's path, whichever system's separators it uses. */
+export function folderName(path: string): string {
+  const names = path
+    .trim()
+    .split(/[\\/]+/)
+    .filter((name) => name !== "");
+  return names.at(-1) ?? path.trim();
+}
+
 export function importDoneMessage({ message, importedDimensions, backupPath }: WorldImportResult): string {
   const backup = backupPath ? ` · 기존 월드 백업: ${backupPath}` : "";
   // Lines after the first tell what the copy left out.

@@ -1,4 +1,4 @@
-#include "commands/diagnostics/java_detection.h"
+#include "commands/server/java_detection.h"
 
 #include <algorithm>
 #include <array>
@@ -8,6 +8,7 @@
 #include "commands/models/utf8.h"
 #include "commands/server/java_probe.h"
 #include "platform/environment.h"
+#include "platform/program_lookup.h"
 #include "platform/registry_values.h"
 #include "platform/utf8_path.h"
 
@@ -25,7 +26,7 @@ constexpr std::array k_registered_java_keys{"SOFTWARE\\JavaSoft\\JDK", "SOFTWARE
                                             "SOFTWARE\\JavaSoft\\Java Runtime Environment"};
 
 std::vector<std::string> java_candidates(const std::vector<Path>& search_roots) {
-  std::vector<std::string> candidates{"java"};
+  std::vector<std::string> candidates;
   std::set<Path> real_programs;
   const auto add_installation = [&](const Path& home) {
     const Path program = home / "bin" / k_java_file_name;
@@ -50,6 +51,10 @@ std::vector<std::string> java_candidates(const std::vector<Path>& search_roots) 
     std::ranges::stable_partition(homes, std::not_fn(is_link));
     std::ranges::for_each(homes, add_installation);
   }
+  // The `java` of the search path is often a link to one of those installations, which is then its name.
+  const Result<Path> on_path = resolve_program(Launch{.program = "java"});
+  const Result<Path> real_on_path = on_path ? canonical_path(*on_path) : on_path;
+  if (!real_on_path || !real_programs.contains(*real_on_path)) candidates.insert(candidates.begin(), "java");
   return candidates;
 }
 
