@@ -251,6 +251,8 @@ TEST_F(ConsoleSlow, AFloodingServerKeepsItsLogUnderTheLimitPlusOneOlderFile) {
   }
   EXPECT_GT(largest, k_limit / 2);
   EXPECT_LE(largest, k_limit + k_slack);
+  // A rotation renames the log before it writes the new one: the folder is listed once the server is gone.
+  EXPECT_TRUE(wait_for([&] { return !is_running(); }, std::chrono::seconds(90)));
   Texts console_files;
   for (const Path& file : must(list_folder(logs))) {
     if (file.filename().string().starts_with("emberkeep-console"))
@@ -258,7 +260,6 @@ TEST_F(ConsoleSlow, AFloodingServerKeepsItsLogUnderTheLimitPlusOneOlderFile) {
   }
   EXPECT_THAT(console_files,
               testing::UnorderedElementsAre("emberkeep-console.log", "emberkeep-console.log.1"));
-  EXPECT_TRUE(wait_for([&] { return !is_running(); }, std::chrono::seconds(90)));
 }
 
 }  // namespace
