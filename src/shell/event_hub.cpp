@@ -81,8 +81,8 @@ bool EventStream::shed_backlog() {
 
   size_t notice_bytes = 0;
   for (auto& [source, gap] : gaps) {
-    auto notice = std::make_shared<Frame>(Frame{.name = flood->first, .source = source, .events = 0});
-    notice->skipped = gap.skipped;
+    auto notice = std::make_shared<Frame>(
+        Frame{.name = flood->first, .source = source, .events = 0, .skipped = gap.skipped});
     const std::string payload = (*gap_notice_)(source, gap.skipped);
     notice->text.reserve(notice->name.size() + payload.size() + k_framing_bytes);
     append_frame(notice->text, notice->name, payload);

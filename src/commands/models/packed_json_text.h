@@ -58,12 +58,12 @@ class PackedJsonText {
   bool in_string_ = false;
   bool escaped_ = false;
   bool in_run_ = false;
-  /// The run's elements that a digit has followed, and the element after them, up to its comma.
+  /// The elements of the open run that a digit followed; the element after them is in `element_`.
   std::vector<uint8_t> run_bytes_;
   size_t run_offset_ = 0;
   /// The characters of `run_bytes_`, commas included.
   size_t run_text_bytes_ = 0;
-  char element_[4] = {};
+  char element_[3] = {};
   size_t element_size_ = 0;
   bool element_has_comma_ = false;
 };
