@@ -126,7 +126,10 @@ void largest_file_upload(benchmark::State& state) {
   }
   if (answer != std::to_string(k_file_bytes)) return state.SkipWithError(answer.c_str());
   state.counters["body_MB"] = static_cast<double>(body_bytes >> 20);
-  state.counters["peak_growth_MB"] = static_cast<double>(peak_resident_mb() - peak_before);
+  const size_t peak_growth_mb = peak_resident_mb() - peak_before;
+  state.counters["peak_growth_MB"] = static_cast<double>(peak_growth_mb);
+  state.counters["peak_growth_per_body_byte"] =
+      static_cast<double>(peak_growth_mb) / static_cast<double>(body_bytes >> 20);
   state.counters["kept_MB"] = static_cast<double>(resident_mb()) - static_cast<double>(before);
 }
 BENCHMARK(largest_file_upload)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);

@@ -8,6 +8,7 @@
 #include "commands/models/json.h"
 #include "commands/storage/data_root.h"
 #include "platform/environment.h"
+#include "shell/console_gap_notice.h"
 #include "shell/main_loop.h"
 #include "shell/memory_tray.h"
 #include "shell/updater/updater_facility.h"
@@ -63,6 +64,9 @@ class Application::Services : public ShellServices {
   }
   void emit_each(std::string_view event, std::span<const std::string_view> payloads_json) override {
     events->emit_each(event, payloads_json);
+  }
+  void emit_console_lines(std::string_view server_id, std::span<const std::string_view> payloads_json) override {
+    events->emit_each("server-log", payloads_json, server_id);
   }
   void request_exit(int code) override { end({.code = code}); }
   Result<std::optional<Path>> choose_folder(const std::string& title,
@@ -143,7 +147,7 @@ class Application::Services : public ShellServices {
     loop.quit();
   }
 
-  const std::shared_ptr<EventHub> events = std::make_shared<EventHub>();
+  const std::shared_ptr<EventHub> events = std::make_shared<EventHub>(console_gap_notice);
   MainLoop loop;
   /// To be read once the loop has ended.
   Ending ending;

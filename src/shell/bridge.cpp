@@ -29,20 +29,19 @@ void refuse(int status, httplib::Response& response) {
 }
 
 Result<Arguments> read_arguments(const httplib::Request& request, const httplib::ContentReader& reader) {
-  std::string body;
-  // Growing by doubling would hold up to three times a large body at once.
-  if (request.has_header("Content-Length")) {
-    body.reserve(std::min(request.get_header_value<uint64_t>("Content-Length"), k_max_request_body_bytes));
-  }
+  // A file sent as its byte values is taken out of the text as it arrives: it costs its bytes, not its text.
+  PackedJsonText body(request.has_header("Content-Length")
+                          ? std::min(request.get_header_value<uint64_t>("Content-Length"), k_max_request_body_bytes)
+                          : 0);
   const auto append = [&](const char* data, size_t size) {
-    if (body.size() + size > k_max_request_body_bytes) return false;
-    body.append(data, size);
+    if (body.received_bytes() + size > k_max_request_body_bytes) return false;
+    body.append({data, size});
     return true;
   };
   if (!read_body(request, reader, append)) return fail("요청 내용을 끝까지 받지 못했습니다.");
   if (request.get_header_value("Content-Type") == "application/octet-stream") return Arguments::from_bytes();
 
-  auto arguments = Arguments::from_json(body);
+  auto arguments = Arguments::from_json(std::move(body));
   if (!arguments) return fail("요청 내용이 올바른 JSON이 아닙니다: " + arguments.error());
   return arguments;
 }

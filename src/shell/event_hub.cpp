@@ -5,13 +5,23 @@
 #include <utility>
 
 namespace emberkeep {
+namespace {
+
+constexpr size_t k_framing_bytes = 16;
+
+void append_frame(std::string& text, std::string_view name, std::string_view payload_json) {
+  text.append("event: ").append(name).append("\ndata: ").append(payload_json).append("\n\n");
+}
+
+}  // namespace
 
 void EventStream::push(std::shared_ptr<const Frame> frame) {
   std::unique_lock lock(mutex_);
   const bool reader_may_wait = backlog_.empty();
   backlog_bytes_ += frame->text.size();
   backlog_.push_back(std::move(frame));
-  while (backlog_bytes_ > max_backlog_bytes_) shed_backlog();
+  while (backlog_bytes_ > max_backlog_bytes_ && shed_backlog()) {
+  }
   lock.unlock();
   if (reader_may_wait) wake_.notify_one();
 }
@@ -45,23 +55,47 @@ void EventStream::end() {
   wake_.notify_one();
 }
 
-void EventStream::shed_backlog() {
+bool EventStream::shed_backlog() {
   std::map<std::string, size_t> bytes_by_name;
   for (const auto& frame : backlog_) bytes_by_name[frame->name] += frame->text.size();
   const auto flood =
       std::ranges::max_element(bytes_by_name, {}, [](const auto& entry) { return entry.second; });
 
+  struct Gap {
+    size_t skipped = 0;
+    /// Where the source's last dropped frame was.
+    size_t index = 0;
+  };
+  std::map<std::string, Gap> gaps;
   size_t shed_bytes = 0;
-  for (auto& frame : backlog_) {
-    if (shed_bytes > flood->second / 2) break;
-    if (frame->name == flood->first) shed_bytes += std::exchange(frame, nullptr)->text.size();
+  for (size_t index = 0; index < backlog_.size() && shed_bytes <= flood->second / 2; ++index) {
+    if (backlog_[index]->name != flood->first) continue;
+    const auto frame = std::exchange(backlog_[index], nullptr);
+    shed_bytes += frame->text.size();
+    if (!frame->source.empty() && gap_notice_) {
+      Gap& gap = gaps[frame->source];
+      gap.skipped += frame->events + frame->skipped;
+      gap.index = index;
+    }
+  }
+
+  size_t notice_bytes = 0;
+  for (auto& [source, gap] : gaps) {
+    auto notice = std::make_shared<Frame>(
+        Frame{.name = flood->first, .source = source, .events = 0, .skipped = gap.skipped});
+    const std::string payload = (*gap_notice_)(source, gap.skipped);
+    notice->text.reserve(notice->name.size() + payload.size() + k_framing_bytes);
+    append_frame(notice->text, notice->name, payload);
+    notice_bytes += notice->text.size();
+    backlog_[gap.index] = std::move(notice);
   }
   std::erase(backlog_, nullptr);
-  backlog_bytes_ -= shed_bytes;
+  backlog_bytes_ = backlog_bytes_ - shed_bytes + notice_bytes;
+  return shed_bytes > notice_bytes;
 }
 
 std::shared_ptr<EventStream> EventHub::open_stream(size_t max_backlog_bytes) {
-  auto stream = std::make_shared<EventStream>(max_backlog_bytes);
+  auto stream = std::make_shared<EventStream>(max_backlog_bytes, gap_notice_);
   const std::lock_guard lock(mutex_);
   if (ended_) stream->end();
   std::erase_if(streams_, [](const auto& kept) { return kept.expired(); });
@@ -74,16 +108,6 @@ bool EventHub::has_open_stream() {
   return std::ranges::any_of(streams_, [](const auto& kept) { return !kept.expired(); });
 }
 
-namespace {
-
-constexpr size_t k_framing_bytes = 16;
-
-void append_frame(std::string& text, std::string_view name, std::string_view payload_json) {
-  text.append("event: ").append(name).append("\ndata: ").append(payload_json).append("\n\n");
-}
-
-}  // namespace
-
 void EventHub::emit(std::string_view name, std::string_view payload_json) {
   auto frame = std::make_shared<EventStream::Frame>();
   frame->name = name;
@@ -92,10 +116,13 @@ void EventHub::emit(std::string_view name, std::string_view payload_json) {
   push_to_streams(std::move(frame));
 }
 
-void EventHub::emit_each(std::string_view name, std::span<const std::string_view> payloads_json) {
+void EventHub::emit_each(std::string_view name, std::span<const std::string_view> payloads_json,
+                         std::string_view source) {
   if (payloads_json.empty()) return;
   auto frame = std::make_shared<EventStream::Frame>();
   frame->name = name;
+  frame->source = source;
+  frame->events = payloads_json.size();
   size_t size = 0;
   for (const std::string_view payload : payloads_json) size += name.size() + payload.size() + k_framing_bytes;
   frame->text.reserve(size);

@@ -86,6 +86,64 @@ TEST(JsonParser, TheShortCutForBytesChangesNeitherValuesNorErrors) {
   }
 }
 
+TEST(JsonParser, ATextTakenInPiecesReadsAsTheWholeText) {
+  const auto outcome = [](const Result<Json>& value) {
+    return value ? to_compact_json(*value) : value.error();
+  };
+  std::string bytes;
+  for (int index = 0; index < 3000; ++index) bytes += std::to_string(index * 7 % 256) + ",";
+  bytes.pop_back();
+  const std::string long_array = "[" + bytes + "]";
+  const auto ones = [](size_t count) {
+    std::string text = "1";
+    for (size_t index = 1; index < count; ++index) text += ",1";
+    return text;
+  };
+  const std::string texts[] = {
+      R"({"serverId":"a","fileName":"x.jar","bytes":)" + long_array + "}",
+      R"({"bytes":)" + long_array + R"(,"after":[1,2,3],"more":)" + long_array + "}",
+      "[" + long_array + "," + long_array + "]",
+      // Around the size that is taken out.
+      "[" + ones(PackedJsonText::k_min_packed_bytes - 1) + "]",
+      "[" + ones(PackedJsonText::k_min_packed_bytes) + "]",
+      // Arrays that turn out not to be byte arrays, at their end or in the middle.
+      "[" + bytes + ",256]",
+      "[" + bytes + ",-1," + bytes + "]",
+      "[" + bytes + ",1.5]",
+      "[" + bytes + ",[1,2]]",
+      "[" + bytes + ", 1]",
+      "[" + bytes + ",01]",
+      "[" + bytes + ",1000]",
+      "[" + bytes + ",\"x\"]",
+      // Byte values inside strings stay text.
+      R"({"a\"[":")" + long_array + R"(","b":)" + long_array + "}",
+      // Mistakes after a long array name the place in the whole text.
+      R"({"bytes":)" + long_array + R"(,"x":tru})",
+      R"({"bytes":)" + long_array + ",\n\"x\":" + long_array + "]",
+      "[" + long_array + "," + std::string(200, '[') + "]",
+      "[" + long_array + ",\"\0\"]"s,
+      // Cut off in the middle.
+      "[" + bytes,
+      "[" + bytes + ",",
+      "[" + bytes + ",25",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 60) + "..." + text.substr(text.size() - std::min<size_t>(text.size(), 30)));
+    const std::string expected = outcome(parse_json_for_reading(text));
+    for (const size_t piece : {size_t{1}, size_t{2}, size_t{3}, size_t{7}, size_t{4096}, text.size()}) {
+      PackedJsonText packed(text.size());
+      for (size_t at = 0; at < text.size(); at += piece) packed.append(std::string_view(text).substr(at, piece));
+      EXPECT_EQ(outcome(parse_json_for_reading(std::move(packed))), expected) << "pieces of " << piece;
+    }
+  }
+
+  // The long arrays left the text: it holds about what is not a byte array.
+  PackedJsonText packed;
+  packed.append(texts[1]);
+  packed.finish();
+  EXPECT_LT(packed.text().size(), 100U);
+}
+
 TEST(JsonReader, NamesThePlaceOfAMismatch) {
   using Lists = std::map<std::string, std::vector<std::string>>;
   const char* text = R"({"a,:\"[": ["x", "],\\"],

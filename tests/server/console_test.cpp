@@ -44,6 +44,21 @@ TEST(ConsoleLines, AnEndlessLineIsCutBetweenCharactersAndNothingIsLost) {
   EXPECT_TRUE(lines_of({start, "가나"}) == (Texts{start, "가나"}));
 }
 
+TEST(ConsoleLines, ALineOfTheLongestSizeStaysOneLine) {
+  const std::string longest(LineSplitter::k_max_line_bytes, 'x');
+  const std::pair<Texts, Texts> cases[] = {
+      {{longest + "\n"}, {longest}},
+      {{longest, "\n"}, {longest}},
+      {{longest + "\r\n"}, {longest}},
+      {{longest + "\n", "next\n"}, {longest, "next"}},
+  };
+  for (const auto& [reads, lines] : cases) {
+    const Texts got = lines_of(reads);
+    ASSERT_EQ(got.size(), lines.size());
+    EXPECT_TRUE(got == lines);
+  }
+}
+
 TEST_F(Console, OddOutputOnEitherStreamKeepsFlowing) {
   const ServerInstance server = start_fake();
   type("fake stderr ff0a650a");

@@ -4,10 +4,13 @@
 #include <atomic>
 #include <future>
 #include <list>
+#include <map>
 #include <numeric>
 #include <stdexcept>
 
 #include "commands/dispatch/binding.h"
+#include "commands/models/events.h"
+#include "commands/models/json.h"
 #include "fixtures/bridge/event_listener.h"
 #include "fixtures/bridge/in_process_app.h"
 #include "fixtures/support/results.h"
@@ -197,6 +200,69 @@ TEST_F(BridgeTest, DeliversAnotherThreadsEventsToEveryStreamInOrder) {
   for (EventListener* listener : {&first, &second}) {
     ASSERT_TRUE(wait_for([&] { return listener->count() >= expected.size(); }));
     EXPECT_TRUE(listener->take() == expected);
+  }
+}
+
+TEST_F(BridgeTest, APageThatReadsSlowlyIsToldHowManyConsoleLinesItMissed) {
+  // A page that reads a few MB/s while a server floods its console, and a second server that prints a line
+  // in every ten of the first one's.
+  constexpr int k_flood_lines = 1'000'000;
+  constexpr int k_batch = 250;
+  const std::string gap_head = "Emberkeep: 화면이 따라오지 못해 콘솔 줄 ";
+  const std::string gap_tail = "개를 건너뛰었습니다. 전체 내용은 logs/emberkeep-console.log에 있습니다.";
+  EventListener page(address, 4'000'000);
+  const std::map<std::string, int> printed = {{"alpha", k_flood_lines}, {"beta", k_flood_lines / 10}};
+
+  std::jthread flood([&] {
+    const auto print = [&](const std::string& server_id, int first, int count) {
+      std::vector<std::string> payloads;
+      for (int line = first; line < first + count; ++line) {
+        payloads.push_back(to_compact_json(ConsoleLine{server_id, "[12:00:00 INFO]: line " + std::to_string(line),
+                                                       "2026-01-01T12:00:00+09:00"}));
+      }
+      const std::vector<std::string_view> views(payloads.begin(), payloads.end());
+      app.handle().emit_console_lines(server_id, views);
+    };
+    for (int first = 0; first < k_flood_lines; first += k_batch) {
+      print("alpha", first, k_batch);
+      print("beta", first / 10, k_batch / 10);
+    }
+  });
+  flood.join();
+
+  std::map<std::string, int> next;
+  std::map<std::string, int> named;
+  std::map<std::string, int> received;
+  bool out_of_place = false;
+  const auto take_events = [&] {
+    for (const std::string& event : page.take()) {
+      const Json payload = must(parse_json(std::string_view(event).substr(std::string_view("server-log ").size())));
+      const std::string server_id = payload.at("serverId");
+      const std::string line = payload.at("line");
+      if (line.starts_with(gap_head)) {
+        // It stands exactly where the lines it names are missing.
+        EXPECT_THAT(line, testing::EndsWith(gap_tail));
+        const int count = std::stoi(line.substr(gap_head.size()));
+        named[server_id] += count;
+        next[server_id] += count;
+      } else {
+        out_of_place = line != "[12:00:00 INFO]: line " + std::to_string(next[server_id]);
+        if (out_of_place) {
+          ADD_FAILURE() << server_id << " " << line << " in place of line " << next[server_id];
+          return true;
+        }
+        ++next[server_id];
+        ++received[server_id];
+      }
+    }
+    return next == printed;
+  };
+  ASSERT_TRUE(wait_for(take_events, std::chrono::minutes(2)));
+  ASSERT_FALSE(out_of_place);
+  for (const auto& [server_id, count] : printed) {
+    SCOPED_TRACE(server_id);
+    EXPECT_GT(named[server_id], 0);
+    EXPECT_EQ(received[server_id] + named[server_id], count);
   }
 }
 

@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 
 #include <future>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <thread>
 
 namespace emberkeep {
@@ -45,6 +47,89 @@ TEST(EventHub, AStreamThatIsNotReadLosesOnlyOldEventsOfTheFlood) {
     EXPECT_LE(backlog.size(), k_limit) << batch;
     EXPECT_THAT(backlog, testing::StartsWith("event: server-status\ndata: 1\n\n")) << batch;
     EXPECT_THAT(backlog, testing::EndsWith("data: 9999\n\nevent: server-log\ndata: 10000\n\n")) << batch;
+  }
+}
+
+/// What one stream received of numbered lines "<source> <number>", told apart by source.
+struct Received {
+  std::map<std::string, int> next;
+  std::map<std::string, size_t> lines;
+  std::map<std::string, size_t> named_as_skipped;
+  std::vector<std::string> others;
+
+  /// Takes the payloads of "server-log" events; a gap notice "gap <source> <count>" must name exactly the
+  /// lines that are missing where it stands.
+  void take(std::string_view text) {
+    constexpr std::string_view k_line_head = "event: server-log\ndata: ";
+    for (const std::string_view frame : split_frames(text)) {
+      if (!frame.starts_with(k_line_head)) {
+        others.emplace_back(frame);
+        continue;
+      }
+      std::istringstream payload{std::string(frame.substr(k_line_head.size()))};
+      std::string word;
+      std::string source;
+      payload >> word >> source;
+      if (word == "gap") {
+        size_t count = 0;
+        payload >> count;
+        named_as_skipped[source] += count;
+        next[source] += static_cast<int>(count);
+      } else {
+        int number = -1;
+        payload >> number;
+        ASSERT_EQ(number, next[source]) << source;
+        next[source] = number + 1;
+        ++lines[source];
+      }
+    }
+  }
+
+  static std::vector<std::string_view> split_frames(std::string_view text) {
+    std::vector<std::string_view> frames;
+    for (size_t end = text.find("\n\n"); end != std::string_view::npos; end = text.find("\n\n")) {
+      frames.push_back(text.substr(0, end));
+      text.remove_prefix(end + 2);
+    }
+    EXPECT_TRUE(text.empty());
+    return frames;
+  }
+};
+
+TEST(EventHub, AStreamThatFallsBehindIsToldHowManyLinesOfEachSourceItMissed) {
+  constexpr int k_lines = 5000;
+  const std::vector<std::string> sources = {"alpha", "beta"};
+  for (const size_t batch : {1, 7}) {
+    EventHub hub([](std::string_view source, size_t skipped) {
+      return "gap " + std::string(source) + " " + std::to_string(skipped);
+    });
+    const auto stalled = hub.open_stream(4096);
+    hub.emit("server-status", "1");
+    for (int first = 0; first < k_lines; first += static_cast<int>(batch)) {
+      for (const std::string& source : sources) {
+        std::vector<std::string> payloads;
+        for (int line = first; line < std::min(k_lines, first + static_cast<int>(batch)); ++line) {
+          payloads.push_back("line " + source + " " + std::to_string(line));
+        }
+        const std::vector<std::string_view> views(payloads.begin(), payloads.end());
+        hub.emit_each("server-log", views, source);
+      }
+    }
+    hub.emit_each("server-log", std::vector<std::string_view>{"line gamma 0"});
+    hub.end_streams();
+
+    Received received;
+    while (const auto text = stalled->take(0ms)) received.take(*text);
+    for (const std::string& source : sources) {
+      SCOPED_TRACE(source + ", batch " + std::to_string(batch));
+      EXPECT_GT(received.named_as_skipped[source], 0U);
+      EXPECT_GT(received.lines[source], 0U);
+      EXPECT_EQ(received.lines[source] + received.named_as_skipped[source], size_t{k_lines});
+      EXPECT_EQ(received.next[source], k_lines);
+    }
+    // Events without a source are dropped without a word, as before; other kinds are kept.
+    EXPECT_EQ(received.named_as_skipped.count("gamma"), 0U);
+    EXPECT_THAT(received.others, testing::ElementsAre("event: server-status\ndata: 1"));
   }
 }
 

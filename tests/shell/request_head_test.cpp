@@ -19,6 +19,19 @@ std::string lines(size_t count) {
   return text;
 }
 
+/// A complete head of exactly `size` bytes, its filler spread over lines short enough for the library too.
+std::string head_of_size(size_t size) {
+  std::string head = "GET / HTTP/1.1\r\nHost: 127.0.0.1:9\r\n";
+  const std::string_view filler = "X-Filler: \r\n";
+  constexpr size_t k_line_bytes = 4000;
+  while (size - head.size() - 2 > k_line_bytes + filler.size()) {
+    head += std::string(filler.substr(0, 10)) + std::string(k_line_bytes - filler.size(), 'f') + "\r\n";
+  }
+  head += std::string(filler.substr(0, 10)) + std::string(size - head.size() - 2 - filler.size(), 'f') + "\r\n";
+  head += "\r\n";
+  return head;
+}
+
 TEST(HeadScreen, DecidesAtTheFirstLineThatDecides) {
   const std::string host = "Host: 127.0.0.1:9\r\n";
   const std::string token = "X-Emberkeep-Token: s3cret\r\n";
@@ -46,6 +59,9 @@ TEST(HeadScreen, DecidesAtTheFirstLineThatDecides) {
       {"GET /" + std::string(HeadScreen::k_max_head_bytes, 'a'), 431},
       {"GET / HTTP/1.1\r\n" + lines(3), std::nullopt},
       {"GET / HTTP/1.1\r\n" + lines(100), std::nullopt},
+      // The head's bound itself: its last byte may be the last one allowed, not one more.
+      {head_of_size(HeadScreen::k_max_head_bytes), 0},
+      {head_of_size(HeadScreen::k_max_head_bytes + 1), 431},
       {"POST /ipc/list HTTP/1.1\r\n" + host + "X-Other: 1\r\n", std::nullopt},
       // Complete heads that lack what they need.
       {"GET / HTTP/1.1\r\n\r\n", 403},
@@ -62,6 +78,7 @@ TEST(HeadScreen, DecidesAtTheFirstLineThatDecides) {
       {"GET / HTTP/1.1\r\n X-Folded: 1\r\n" + host + "\r\n", 400},
       {"GET\r\n" + host + "\r\n", 400},
   };
+  ASSERT_EQ(head_of_size(HeadScreen::k_max_head_bytes).size(), HeadScreen::k_max_head_bytes);
   for (const auto& [head, refusal, kind] : cases) {
     SCOPED_TRACE(head.substr(0, 120));
     HeadScreen screen(k_rules);

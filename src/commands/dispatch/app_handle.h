@@ -31,6 +31,13 @@ class ShellServices {
   virtual void emit_each(std::string_view event, std::span<const std::string_view> payloads_json) {
     for (const std::string_view payload : payloads_json) emit(event, payload);
   }
+  /// A server's console lines, each a "server-log" payload, as `emit_each` sends them. A page that falls so
+  /// far behind that lines are dropped for it gets a line in their place that says how many
+  /// (`console_gap_line`).
+  virtual void emit_console_lines(std::string_view server_id, std::span<const std::string_view> payloads_json) {
+    static_cast<void>(server_id);
+    emit_each("server-log", payloads_json);
+  }
   virtual void request_exit(int code) = 0;
 
   /// Lets the user pick a folder in a dialog titled `title`, opened in `start` when given, and waits for the
@@ -87,6 +94,11 @@ class AppHandle {
   /// Sends events of one kind, each with its compact JSON payload, in this order and in one handover.
   void emit_each(std::string_view event, std::span<const std::string_view> payloads_json) const {
     shell_->emit_each(event, payloads_json);
+  }
+
+  /// See `ShellServices::emit_console_lines`.
+  void emit_console_lines(std::string_view server_id, std::span<const std::string_view> payloads_json) const {
+    shell_->emit_console_lines(server_id, payloads_json);
   }
 
   /// Ends the process with `code` once the main thread is free. Returns at once.

@@ -5,9 +5,18 @@
 namespace emberkeep {
 
 Result<Arguments> Arguments::from_json(std::string_view text) {
-  EK_TRY_ASSIGN(Json value, parse_json_for_reading(text.empty() ? "{}" : text));
+  return holding(parse_json_for_reading(text.empty() ? "{}" : text));
+}
+
+Result<Arguments> Arguments::from_json(PackedJsonText text) {
+  if (text.received_bytes() == 0) return from_json(std::string_view());
+  return holding(parse_json_for_reading(std::move(text)));
+}
+
+Result<Arguments> Arguments::holding(Result<Json> value) {
+  if (!value) return std::unexpected(std::move(value.error()));
   Arguments arguments;
-  arguments.value_ = std::make_shared<Json>(std::move(value));
+  arguments.value_ = std::make_shared<Json>(*std::move(value));
   return arguments;
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "commands/models/json_reader.h"
+#include "commands/models/packed_json_text.h"
 #include "platform/result.h"
 
 namespace emberkeep {
@@ -14,6 +15,8 @@ class Arguments {
  public:
   /// Fails when `text` is not JSON. An empty text, and a value that is no object, have no keys.
   [[nodiscard]] static Result<Arguments> from_json(std::string_view text);
+  /// `from_json` of a text taken in as it arrived.
+  [[nodiscard]] static Result<Arguments> from_json(PackedJsonText text);
   [[nodiscard]] static Arguments from_bytes() { return {}; }
 
   /// Moves the value of `key` out as a `T`. An absent key is none for an optional `T` and an error otherwise;
@@ -32,6 +35,8 @@ class Arguments {
 
  private:
   Arguments() = default;
+
+  [[nodiscard]] static Result<Arguments> holding(Result<Json> value);
 
   /// Null when an optional key is absent.
   [[nodiscard]] Result<Json*> find(std::string_view command, std::string_view key, bool is_optional);

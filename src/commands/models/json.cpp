@@ -10,7 +10,7 @@ namespace emberkeep {
 namespace {
 
 constexpr size_t k_max_depth = 128;
-constexpr size_t k_min_packed_bytes = 1024;
+constexpr size_t k_min_packed_bytes = PackedJsonText::k_min_packed_bytes;
 
 enum class Purpose { Looking, Reading };
 
@@ -54,7 +54,9 @@ size_t take_byte_run(std::string_view text, std::vector<uint8_t>& bytes) {
 /// spends 16 bytes on a byte value, and copies an object's members whenever the object grows.
 class ValueBuilder final : public Json::json_sax_t {
  public:
-  ValueBuilder(std::string_view text, Purpose purpose) : text_(text), input_(text), purpose_(purpose) {}
+  /// `runs` were taken out of `text`, in order; their bytes are moved out.
+  ValueBuilder(std::string_view text, Purpose purpose, std::span<PackedJsonText::Run> runs = {})
+      : text_(text), input_(text), purpose_(purpose), runs_(runs) {}
 
   [[nodiscard]] Result<Json> build() && {
     Json::sax_parse(input_, this);
@@ -79,7 +81,11 @@ class ValueBuilder final : public Json::json_sax_t {
     if (array.packs_bytes) {
       // The library stands right behind the "[". Taking the plain bytes from under it is several times
       // faster.
-      const size_t size = take_byte_run(text_.substr(static_cast<size_t>(input_.tellg())), array.bytes);
+      const auto behind = static_cast<size_t>(input_.tellg());
+      if (next_run_ < runs_.size() && runs_[next_run_].offset + 1 == behind) {
+        array.bytes = std::move(runs_[next_run_++].bytes);
+      }
+      const size_t size = take_byte_run(text_.substr(behind), array.bytes);
       input_.seekg(static_cast<std::streamoff>(size), std::ios::cur);
       skipped_ += size;
     }
@@ -118,7 +124,7 @@ class ValueBuilder final : public Json::json_sax_t {
   }
 
   bool parse_error(size_t bytes_read, const std::string&, const Json::exception& error) override {
-    result_ = fail(plain_message(error.what()) + describe_position(text_, skipped_ + bytes_read - 1));
+    result_ = fail(plain_message(error.what()) + describe(skipped_ + bytes_read - 1));
     return false;
   }
 
@@ -141,9 +147,22 @@ class ValueBuilder final : public Json::json_sax_t {
     }
     std::vector<size_t> path;
     for (const OpenContainer& outer : open_) path.push_back(outer.values.size());
-    result_ = fail("recursion limit exceeded" + describe_position(text_, offset_of_value(text_, path)));
+    result_ = fail("recursion limit exceeded" + describe(offset_of_value(text_, path)));
     return false;
   }
+
+ public:
+  /// Where `offset` of the text is in the whole text.
+  [[nodiscard]] std::string describe(size_t offset) const {
+    const size_t line_start = offset == 0 ? 0 : text_.rfind('\n', offset - 1) + 1;
+    size_t hidden = 0;
+    for (const PackedJsonText::Run& run : runs_) {
+      if (run.offset >= line_start && run.offset < offset) hidden += run.removed;
+    }
+    return describe_position(text_, offset, hidden);
+  }
+
+ private:
 
   OpenContainer close() {
     OpenContainer container = std::move(open_.back());
@@ -158,15 +177,18 @@ class ValueBuilder final : public Json::json_sax_t {
   Purpose purpose_;
   std::vector<OpenContainer> open_;
   Result<Json> result_;
+  std::span<PackedJsonText::Run> runs_;
+  size_t next_run_ = 0;
 };
 
-Result<Json> parse(std::string_view text, Purpose purpose) {
+Result<Json> parse(std::string_view text, Purpose purpose, std::span<PackedJsonText::Run> runs = {}) {
+  ValueBuilder builder(text, purpose, runs);
   // The library would skip a byte-order mark and take a NUL for the end of the text.
-  if (text.starts_with("\uFEFF")) return fail("unexpected byte-order mark" + describe_position(text, 0));
+  if (text.starts_with("\uFEFF")) return fail("unexpected byte-order mark" + builder.describe(0));
   if (const size_t offset = text.find('\0'); offset != std::string_view::npos) {
-    return fail("unexpected NUL character" + describe_position(text, offset));
+    return fail("unexpected NUL character" + builder.describe(offset));
   }
-  return ValueBuilder(text, purpose).build();
+  return std::move(builder).build();
 }
 
 }  // namespace
@@ -177,6 +199,11 @@ Result<Json> parse_json(std::string_view text) {
 
 Result<Json> parse_json_for_reading(std::string_view text) {
   return parse(text, Purpose::Reading);
+}
+
+Result<Json> parse_json_for_reading(PackedJsonText text) {
+  text.finish();
+  return parse(text.text(), Purpose::Reading, text.runs());
 }
 
 }  // namespace emberkeep

@@ -32,12 +32,12 @@ size_t skip_white_space(std::string_view text, size_t offset) {
 
 }  // namespace
 
-std::string describe_position(std::string_view text, size_t offset) {
+std::string describe_position(std::string_view text, size_t offset, size_t hidden_columns) {
   const std::string_view before = text.substr(0, offset);
   const size_t last_break = before.rfind('\n');
   const size_t line_start = last_break == std::string_view::npos ? 0 : last_break + 1;
   return " at line " + std::to_string(std::ranges::count(before, '\n') + 1) + " column " +
-         std::to_string(before.size() - line_start + 1);
+         std::to_string(before.size() - line_start + hidden_columns + 1);
 }
 
 size_t offset_of_value(std::string_view text, std::span<const size_t> path) {

@@ -115,7 +115,7 @@ void append_console_lines(const AppHandle& app, const std::string& server_id, co
     events.emplace_back(payloads.data() + start, end - start);
     start = end;
   }
-  app.emit_each("server-log", events);
+  app.emit_console_lines(server_id, events);
 }
 
 void append_console_line(const AppHandle& app, const std::string& server_id, const Path& server_folder,

@@ -24,13 +24,18 @@ std::span<const std::string_view> LineSplitter::add(std::string_view bytes) {
     joined_ += bytes;
     rest = joined_;
   }
+  // A "\r" before the line break is no part of the line, so a line of the longest size may be one byte more.
+  const auto ends_in_break = [](std::string_view text, size_t end) {
+    return end <= k_max_line_bytes || (end == k_max_line_bytes + 1 && text[end - 1] == '\r');
+  };
   while (true) {
-    if (const size_t end = rest.find('\n'); end <= k_max_line_bytes) {
+    if (const size_t end = rest.find('\n'); end != std::string_view::npos && ends_in_break(rest, end)) {
       std::string_view line = rest.substr(0, end);
       if (line.ends_with('\r')) line.remove_suffix(1);
       take_line(line);
       rest.remove_prefix(end + 1);
-    } else if (rest.size() > k_max_line_bytes) {
+    } else if (rest.size() > k_max_line_bytes + 1 ||
+               (rest.size() == k_max_line_bytes + 1 && rest.back() != '\r')) {
       const size_t cut = character_start(rest, k_max_line_bytes);
       take_line(rest.substr(0, cut));
       rest.remove_prefix(cut);
