@@ -48,7 +48,16 @@ class JobProcess final : public ChildProcess {
     }
   }
 
-  [[nodiscard]] bool has_input() const override { return static_cast<bool>(input_); }
+  [[nodiscard]] bool has_input() const override {
+    const std::scoped_lock lock(input_mutex_);
+    return static_cast<bool>(input_);
+  }
+
+  // cmd reads the key of a script's `pause` from the same input as the server: at its end it goes on.
+  void close_input() override {
+    const std::scoped_lock lock(input_mutex_);
+    input_.close();
+  }
 
   [[nodiscard]] Result<> write_input(std::string_view bytes) override {
     const std::scoped_lock lock(input_mutex_);
@@ -144,8 +153,8 @@ class JobProcess final : public ChildProcess {
   const DWORD leader_id_;
   uint64_t start_time_ = 0;
 
-  std::mutex input_mutex_;
-  const Handle input_;
+  mutable std::mutex input_mutex_;
+  Handle input_;
 
   std::mutex exit_mutex_;
   std::optional<int> exit_code_;
