@@ -14,7 +14,7 @@ uint32_t required_java_version(std::string_view minecraft_version) {
   return parts[1] >= 21 || (parts[1] == 20 && patch >= 5) ? 21 : 17;
 }
 
-Result<> check_java_requirement(const ServerInstance& server, const RuntimeConfig& config) {
+Result<uint32_t> check_java_requirement(const ServerInstance& server, const RuntimeConfig& config) {
   const std::string program = java_program(config);
   const auto java = probe_java_runtime(program);
   if (!java) {
@@ -26,12 +26,13 @@ Result<> check_java_requirement(const ServerInstance& server, const RuntimeConfi
     return fail("Minecraft " + server.minecraft_version + " 서버에는 Java " + std::to_string(required) +
                 " 이상이 필요합니다. 현재 선택된 Java는 " + std::to_string(java->major_version) + "입니다.");
   }
-  return {};
+  return java->major_version;
 }
 
 Result<> check_script_java(const ServerInstance& server, const RuntimeConfig& config) {
   if (server.core != "forge" && server.core != "neoforge") return {};
-  return check_java_requirement(server, config);
+  EK_TRY(check_java_requirement(server, config));
+  return {};
 }
 
 }  // namespace emberkeep

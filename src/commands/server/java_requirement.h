@@ -12,8 +12,8 @@ namespace emberkeep {
 /// The lowest major Java version with which a server of this Minecraft version is started.
 [[nodiscard]] uint32_t required_java_version(std::string_view minecraft_version);
 
-/// Probes the chosen Java; fails when it cannot be run or is too old for the server.
-[[nodiscard]] Result<> check_java_requirement(const ServerInstance& server, const RuntimeConfig& config);
+/// Probes the chosen Java; fails when it cannot be run or is too old for the server. Gives its major version.
+[[nodiscard]] Result<uint32_t> check_java_requirement(const ServerInstance& server, const RuntimeConfig& config);
 
 /// `check_java_requirement` for Forge and NeoForge, whose scripts run the chosen Java. Any other core's
 /// script may bring its own, so it passes unprobed.
