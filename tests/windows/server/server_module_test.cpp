@@ -201,6 +201,25 @@ TEST_F(WindowsServer, AScriptServerLeftByAnEarlierRunEndsWhole) {
   EXPECT_TRUE(java_ends(server)) << "nothing of the tree is left running";
 }
 
+// A server folder whose path is longer than MAX_PATH: the application's own file calls reach it, and the
+// server runs in it (a process's current folder stays below MAX_PATH on Windows: its short name is used).
+TEST_F(WindowsServer, RunsInAFolderWhosePathIsLongerThanMaxPath) {
+  ServerInstance server = add_server();
+  Path deep = Path(server.path).parent_path();
+  while (deep.native().size() < 300) deep /= std::wstring(60, L'd');
+  deep /= L"alpha";
+  std::filesystem::create_directories(deep.parent_path());
+  std::filesystem::rename(Path(server.path), deep);
+  server.path = windows::utf8_of_path(deep);
+  ASSERT_TRUE(upsert_server(server));
+  const Result<ServerInstance> started = start_server(app.handle(), "alpha");
+  ASSERT_TRUE(started) << started.error();
+  ASSERT_TRUE(console_has("Done (")) << testing::PrintToString(console());
+  ASSERT_TRUE(stop_server(app.handle(), "alpha"));
+  EXPECT_TRUE(console_has("All dimensions are saved"));
+  EXPECT_TRUE(java_ends(server));
+}
+
 TEST_F(WindowsServer, RunsInAFolderWithAKoreanName) {
   ServerInstance server = add_server();
   const Path korean = Path(server.path).parent_path() / L"\xc11c\xbc84";  // "서버"
