@@ -38,6 +38,18 @@ std::string read_all(const OutputPipe& pipe) {
   return text;
 }
 
+/// Reads the pipe until the fake server has said "ready" (or up to 100 reads).
+std::string read_until_ready(const OutputPipe& pipe) {
+  std::string text;
+  char buffer[16];
+  for (int reads = 0; reads < 100 && !text.ends_with("ready\r\n"); ++reads) {
+    const Result<size_t> size = pipe.read(buffer);
+    if (!size || *size == 0) break;
+    text.append(buffer, *size);
+  }
+  return text;
+}
+
 TEST(WindowsProcess, TalksThroughItsStreamsAndGivesItsExitCode) {
   SpawnedProcess child = *spawn_process(fake_server());
   ASSERT_TRUE(child.process->has_input());
@@ -74,14 +86,7 @@ TEST(WindowsProcess, WritesBeyondThePipeSizeToAReaderAndGivesUpOnOneThatStopped)
 TEST(WindowsProcess, IsKilledWhileRunning) {
   SpawnedProcess child = *spawn_process(fake_server());
   // Killed only once it runs for sure (on a loaded machine its start may take longer than any wait).
-  std::string text;
-  char buffer[16];
-  for (int reads = 0; reads < 100 && !text.ends_with("ready\r\n"); ++reads) {
-    const Result<size_t> size = child.standard_output.read(buffer);
-    if (!size || *size == 0) break;
-    text.append(buffer, *size);
-  }
-  ASSERT_EQ(text, "ready\r\n");
+  ASSERT_EQ(read_until_ready(child.standard_output), "ready\r\n");
   EXPECT_EQ(code_of(child.process->wait_for(100ms)), std::nullopt);
   EXPECT_TRUE(child.process->kill());
   EXPECT_EQ(code_of(child.process->wait_for(10s)), std::optional(137));
@@ -144,14 +149,7 @@ TEST(WindowsProcess, TheRequestToEndComesFromAHelperAndLeavesThisProcessAlone) {
   const UINT own_code_page = ::GetConsoleCP();
   for (int round = 0; round < 2; ++round) {
     SpawnedProcess child = *spawn_process(fake_server());
-    std::string text;
-    char buffer[16];
-    for (int reads = 0; reads < 100 && !text.ends_with("ready\r\n"); ++reads) {
-      const Result<size_t> size = child.standard_output.read(buffer);
-      if (!size || *size == 0) break;
-      text.append(buffer, *size);
-    }
-    ASSERT_EQ(text, "ready\r\n");
+    ASSERT_EQ(read_until_ready(child.standard_output), "ready\r\n");
     const Result<> sent = child.process->terminate();
     ASSERT_TRUE(sent) << sent.error();
     EXPECT_EQ(code_of(child.process->wait_for(10s)), std::optional(130)) << "ended as on Ctrl+C, round " << round;

@@ -52,6 +52,15 @@ class WindowsServer : public testing::Test {
     return server;
   }
 
+  /// The server moved to `folder` (whose parents are made) and registered there.
+  ServerInstance move_server(ServerInstance server, const Path& folder) {
+    std::filesystem::create_directories(folder.parent_path());
+    std::filesystem::rename(Path(server.path), folder);
+    server.path = windows::utf8_of_path(folder);
+    EXPECT_TRUE(upsert_server(server));
+    return server;
+  }
+
   std::vector<std::string> console() const {
     return read_console_log("alpha", 100'000).value_or(std::vector<std::string>());
   }
@@ -207,11 +216,7 @@ TEST_F(WindowsServer, RunsInAFolderWhosePathIsLongerThanMaxPath) {
   ServerInstance server = add_server();
   Path deep = Path(server.path).parent_path();
   while (deep.native().size() < 300) deep /= std::wstring(60, L'd');
-  deep /= L"alpha";
-  std::filesystem::create_directories(deep.parent_path());
-  std::filesystem::rename(Path(server.path), deep);
-  server.path = windows::utf8_of_path(deep);
-  ASSERT_TRUE(upsert_server(server));
+  server = move_server(server, deep / L"alpha");
   const Result<ServerInstance> started = start_server(app.handle(), "alpha");
   ASSERT_TRUE(started) << started.error();
   ASSERT_TRUE(console_has("Done (")) << testing::PrintToString(console());
@@ -222,10 +227,7 @@ TEST_F(WindowsServer, RunsInAFolderWhosePathIsLongerThanMaxPath) {
 
 TEST_F(WindowsServer, RunsInAFolderWithAKoreanName) {
   ServerInstance server = add_server();
-  const Path korean = Path(server.path).parent_path() / L"\xc11c\xbc84";  // "서버"
-  std::filesystem::rename(Path(server.path), korean);
-  server.path = windows::utf8_of_path(korean);
-  ASSERT_TRUE(upsert_server(server));
+  server = move_server(server, Path(server.path).parent_path() / L"\xc11c\xbc84");  // "서버"
   const Result<ServerInstance> started = start_server(app.handle(), "alpha");
   ASSERT_TRUE(started) << started.error();
   ASSERT_TRUE(console_has("Done (")) << testing::PrintToString(console());
