@@ -31,8 +31,12 @@ class InstanceLock {
   void* mutex_ = nullptr;
 };
 
-/// The mutex's name for the existing folder `root`.
+/// The mutex's name for the existing folder `root`; also the title of the run's session window.
 [[nodiscard]] std::wstring instance_mutex_name(const Path& root);
+
+/// Asks the run with a desktop that holds the data root to open its page in the browser again; false when
+/// none can be reached (it runs without a window, hangs, or belongs to another user).
+[[nodiscard]] bool show_page_of_running_instance();
 #else
 using InstanceLock = FolderLock;
 #endif

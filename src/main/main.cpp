@@ -18,6 +18,7 @@
 #ifdef _WIN32
 #include <windows.h>
 
+#include "main/windows/windows_start.h"
 #include "platform/windows/wide_text.h"
 #endif
 
@@ -41,7 +42,13 @@ std::optional<InstanceLock> g_instance_lock;
 Result<std::unique_ptr<Application>> start_application(const std::vector<std::string>& arguments,
                                                        Desktop* desktop) try {
   EK_TRY_ASSIGN(const auto port, requested_port(arguments));
-  EK_TRY_ASSIGN(g_instance_lock, lock_data_root());
+  auto lock = lock_data_root();
+#ifdef _WIN32
+  // A second double-click: the running instance's page, as its icon's "Emberkeep 열기" opens it.
+  if (!lock && desktop != nullptr && show_page_of_running_instance()) exit_process(0);
+#endif
+  if (!lock) return fail(lock.error());
+  g_instance_lock = std::move(*lock);
   EK_TRY_ASSIGN(Registrations registrations, make_registrations());
   EK_TRY_ASSIGN(auto application, Application::build(std::move(registrations), port, desktop));
   EK_TRY(application->start());
@@ -77,12 +84,15 @@ void print_page_address(const Bridge& bridge) {
 #ifdef _WIN32
 // Windows hands a program its arguments in UTF-16; the rest of the program speaks UTF-8.
 int wmain(int count, wchar_t** values) {
-  // What it prints is UTF-8, Korean included; a console shows it as such.
-  ::SetConsoleOutputCP(CP_UTF8);
+  emberkeep::windows::restrict_library_search();
+  emberkeep::windows::ignore_unreadable_zone();
   std::vector<std::string> arguments;
   for (int index = 1; index < count; ++index) {
     arguments.push_back(emberkeep::windows::utf8_of_path(emberkeep::Path(values[index])));
   }
+  if (emberkeep::asks_for_headless(arguments)) emberkeep::windows::use_parent_console();
+  // What it prints is UTF-8, Korean included; a console shows it as such.
+  ::SetConsoleOutputCP(CP_UTF8);
   emberkeep::run_emberkeep(arguments);
 }
 #else

@@ -32,6 +32,11 @@ class ChildProcess {
   /// no such pipe, when the program has closed it, and when it is full and the program no longer reads it.
   [[nodiscard]] virtual Result<> write_input(std::string_view bytes) = 0;
 
+  /// Closes standard input, so that the program reads its end. A program that waits for a key once its work
+  /// is done (cmd's `pause` at the end of a script) goes on at once. Where closing is not needed it does
+  /// nothing; `write_input` may fail afterwards.
+  virtual void close_input() {}
+
   /// Waits at most `limit` for the whole group to end. Gives the program's exit code (128 plus the number
   /// of the signal that ended it) from then on, and none while any process of the group is still alive.
   [[nodiscard]] virtual Result<std::optional<int>> wait_for(std::chrono::milliseconds limit) = 0;

@@ -7,7 +7,9 @@
 #include <unistd.h>
 #endif
 
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
 
 #include "platform/environment.h"
 #include "platform/http_address.h"
@@ -34,6 +36,21 @@ std::string first_set_variable(std::initializer_list<const char*> names) {
   }
   return {};
 }
+
+#ifdef _WIN32
+/// The authorities shipped beside the executable (Debian's ca-certificates, in the zip): Windows adds many
+/// roots to its store only when something first asks for them through its own TLS, which OpenSSL never does,
+/// so a fresh PC's store may lack the root of a download site. Read once; empty when the file is missing.
+const std::string& shipped_authorities() {
+  static const std::string text = [] {
+    const Result<Path> executable = executable_path();
+    if (!executable) return std::string();
+    std::ifstream file(executable->parent_path() / k_shipped_authorities_file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  }();
+  return text;
+}
+#endif
 
 bool can_read(const std::filesystem::path& file) {
 #ifdef _WIN32
@@ -135,8 +152,18 @@ Result<HttpClient> HttpClient::create(HttpClientOptions options) {
     curl_easy_setopt(curl, CURLOPT_CAINFO, file->string().c_str());
   }
 #ifdef _WIN32
-  // OpenSSL has no access to Windows' certificate store by itself: libcurl hands it the system's authorities.
+  // OpenSSL has no access to Windows' certificate store by itself: libcurl hands it the system's authorities,
+  // and the shipped ones beside them.
   curl_easy_setopt(curl, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
+  // A blob takes the place of the file: an extra file is trusted as part of it.
+  if (std::string authorities = shipped_authorities(); !authorities.empty()) {
+    if (const auto& file = options.extra_ca_file) {
+      std::ifstream extra(*file, std::ios::binary);
+      authorities += "\n" + std::string(std::istreambuf_iterator<char>(extra), {});
+    }
+    curl_blob blob{.data = authorities.data(), .len = authorities.size(), .flags = CURL_BLOB_COPY};
+    curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
+  }
 #endif
   return HttpClient(std::move(session));
 }

@@ -13,6 +13,11 @@
 
 namespace emberkeep {
 
+#ifdef _WIN32
+/// The PEM file of certificate authorities beside the executable that a client trusts besides Windows' store.
+inline constexpr char k_shipped_authorities_file[] = "ca-certificates.crt";
+#endif
+
 struct HttpLimits {
   /// For establishing a connection, the TLS handshake included.
   std::chrono::milliseconds connect = std::chrono::seconds(15);
@@ -24,7 +29,7 @@ struct HttpClientOptions {
   /// No User-Agent header is sent when this is empty.
   std::string user_agent;
   HttpLimits limits;
-  /// A PEM file of certificate authorities to trust besides the system's.
+  /// A PEM file of certificate authorities to trust besides the system's (and, on Windows, the shipped ones).
   std::optional<std::filesystem::path> extra_ca_file;
   /// Honour HTTP_PROXY, HTTPS_PROXY, ALL_PROXY and NO_PROXY, in upper or lower case.
   bool use_proxy_variables = false;

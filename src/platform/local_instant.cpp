@@ -2,12 +2,17 @@
 
 #include <ctime>
 
+#ifdef _WIN32
+#include "platform/windows/zone_setting.h"
+#endif
+
 namespace emberkeep {
 namespace {
 
 /// Makes the C library read the time zone again, so that a change of it since the last call counts.
 void read_time_zone() {
 #ifdef _WIN32
+  windows::ignore_unreadable_zone_setting();
   ::_tzset();
 #else
   ::tzset();

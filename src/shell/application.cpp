@@ -266,6 +266,11 @@ Result<> Application::open_window() {
                              .storage_folder = root / "webview",
                              .on_close_requested = [this] { request_close(); },
                              .on_page_lost = [this] { page_holds_close_ = false; },
+                             .on_session_end =
+                                 [this] {
+                                   services_->end({.code = 0});
+                                   registrations_.teardown(handle_);
+                                 },
                          }));
   services_->window = window_.get();
   return {};

@@ -30,6 +30,9 @@ struct WindowSetup {
   std::function<void()> on_close_requested;
   /// The page was replaced, has crashed or hangs: nothing that it asked for holds any more.
   std::function<void()> on_page_lost;
+  /// The user's session ends (log-off, shut-down, a restart for updates) where the system tells the window
+  /// so: stops the application and returns once its servers have stopped.
+  std::function<void()> on_session_end;
 };
 
 /// A window with a web view. Destroying it takes it off the screen.

@@ -9,6 +9,7 @@
 #include "commands/server/console_log.h"
 #include "commands/server/line_splitter.h"
 #include "commands/server/server_threads.h"
+#include "platform/console_text.h"
 #include "server/server_test.h"
 
 namespace emberkeep::test {
@@ -18,6 +19,17 @@ using Console = ServerTest;
 using ConsoleSlow = ServerTest;
 
 constexpr const char* k_normal_end = "Emberkeep: 서버 프로세스가 종료되었습니다.";
+
+/// A line that is not UTF-8 as the console shows it: on Windows read in the console's code page where it is
+/// text there, elsewhere with `replaced` (U+FFFD for each ill-formed sequence).
+std::string shown(std::string_view bytes, const char* replaced) {
+#ifdef _WIN32
+  return utf8_of_console_text(bytes).value_or(replaced);
+#else
+  std::ignore = bytes;
+  return replaced;
+#endif
+}
 
 Texts lines_of(const Texts& reads) {
   LineSplitter splitter;
@@ -34,7 +46,7 @@ TEST(ConsoleLines, DoNotDependOnWhereTheReadsEnd) {
       {{"a\r", "\nb\n\nc"}, {"a", "b", "", "c"}},
       {{"a\rb\r\r\n"}, {"a\rb\r"}},
       {{"\xEA\xB0", "\x80\n"}, {"가"}},
-      {{"\xFF\nnext\xEA"}, {"\uFFFD", "next\uFFFD"}},
+      {{"\xFF\nnext\xEA"}, {shown("\xFF", "\uFFFD"), shown("next\xEA", "next\uFFFD")}},
   };
   for (const auto& [reads, lines] : cases) EXPECT_EQ(lines_of(reads), lines);
 }
@@ -62,12 +74,12 @@ TEST(ConsoleLines, ALineOfTheLongestSizeStaysOneLine) {
 TEST_F(Console, OddOutputOnEitherStreamKeepsFlowing) {
   const ServerInstance server = start_fake();
   type("fake stderr ff0a650a");
-  ASSERT_TRUE(wait_for_console(server, "\uFFFD\ne\n"));
+  ASSERT_TRUE(wait_for_console(server, shown("\xFF", "\uFFFD") + "\ne\n"));
   type("fake stdout 61ff0d0a62");
   type("fake exit 0");
   ASSERT_TRUE(wait_until_ended());
 
-  EXPECT_THAT(must(read_console_log("alpha", 3)), ElementsAre("a\uFFFD", "b", k_normal_end));
+  EXPECT_THAT(must(read_console_log("alpha", 3)), ElementsAre(shown("a\xFF", "a\uFFFD"), "b", k_normal_end));
   EXPECT_THAT(status_events(), ElementsAre("running", "stopped"));
 }
 

@@ -97,6 +97,17 @@ TEST_F(Start, PrefersTheJarThenRunShThenStartSh) {
             "java -Xms64M -Xmx64M -XX:+AlwaysPreTouch -Dfile.encoding=UTF-8 -jar server.jar nogui");
 }
 
+// A Java of 19 or later is told to write UTF-8 to the console whatever its code page; start.bat, which a user
+// may run with another Java, keeps its own text.
+TEST_F(Start, TheJarsStreamsAreUtf8OnJava19AndLater) {
+  sandbox.add_server();
+  choose_java("21.0.2");
+  sandbox.write("servers/alpha/server.jar", "");
+  EXPECT_EQ(first_line_of_run(),
+            "java -Xms64M -Xmx64M -XX:+AlwaysPreTouch -Dfile.encoding=UTF-8 -Dstdout.encoding=UTF-8 "
+            "-Dstderr.encoding=UTF-8 -jar server.jar nogui");
+}
+
 TEST_F(Start, ARefusalChangesNothing) {
   EXPECT_EQ(refusal(), "서버를 찾을 수 없습니다.");
   sandbox.add_server("alpha", "paper", "1.20.5");

@@ -58,6 +58,22 @@ TEST(JavaCommand, PutsEachOptionInItsPlace) {
             (Launch{"java", {"-Xms512M", "-Xmx512M", "-jar", " a.jar"}}));
 }
 
+// A jar that the application starts itself writes UTF-8 to its streams on Java 19 and later, whatever the
+// console's code page; earlier ones follow file.encoding and know no such options.
+TEST(JavaCommand, StreamEncodingOptionsComeAfterTheUsersOnesForJava19AndLater) {
+  const RuntimeConfig config{.ram_mb = 512, .extra_args = "-a", .pre_touch_memory = false};
+  const std::pair<uint32_t, Texts> cases[] = {
+      {17, {}},
+      {18, {}},
+      {19, {"-Dstdout.encoding=UTF-8", "-Dstderr.encoding=UTF-8"}},
+      {21, {"-Dstdout.encoding=UTF-8", "-Dstderr.encoding=UTF-8"}},
+  };
+  for (const auto& [version, options] : cases) EXPECT_EQ(utf8_stream_options(version), options) << version;
+  EXPECT_EQ(build_java_command(config, utf8_stream_options(21)).arguments,
+            (Texts{"-Xms512M", "-Xmx512M", "-Dfile.encoding=UTF-8", "-a", "-Dstdout.encoding=UTF-8",
+                   "-Dstderr.encoding=UTF-8", "-jar", "server.jar", "nogui"}));
+}
+
 TEST(StartScript, BatchFileHasItsExactText) {
   EXPECT_EQ(
       start_bat_text({.ram_mb = 4096}),

@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <windows.h>
+
 #include <filesystem>
 
 #include "fixtures/services/loopback_server.h"
@@ -82,6 +84,29 @@ TEST(WindowsHttp, TrustsTheExtraAuthorityFileAndNoUnknownOne) {
   ASSERT_FALSE(missing);
   EXPECT_THAT(missing.error(), HasSubstr("cannot read the CA file"));
   EXPECT_THAT(missing.error(), HasSubstr("none.pem"));
+}
+
+// The authorities shipped beside the executable (ca-certificates.crt in the zip) are trusted besides the
+// store, and an extra file besides them. (The file is this test's own: each test runs in a process of its
+// own, which reads it once.)
+TEST(WindowsHttp, TrustsTheShippedAuthoritiesAndAnExtraFileTogether) {
+  LoopbackServer shipped_server(Scheme::Https);
+  shipped_server.route("/a", {.body = "shipped"});
+  LoopbackServer extra_server(Scheme::Https);
+  extra_server.route("/b", {.body = "extra"});
+  wchar_t self[MAX_PATH + 1] = {};
+  ::GetModuleFileNameW(nullptr, self, MAX_PATH + 1);
+  const std::filesystem::path shipped = std::filesystem::path(self).parent_path() / k_shipped_authorities_file;
+  std::filesystem::copy_file(shipped_server.ca_file(), shipped, std::filesystem::copy_options::overwrite_existing);
+
+  EXPECT_EQ(outcome(client().get(shipped_server.url("/a"))), "shipped");
+  HttpClient both = client(extra_server.ca_file());
+  EXPECT_EQ(outcome(both.get(shipped_server.url("/a"))), "shipped");
+  EXPECT_EQ(outcome(both.get(extra_server.url("/b"))), "extra");
+  LoopbackServer unknown(Scheme::Https);
+  unknown.route("/c", {.body = "unknown"});
+  EXPECT_THAT(outcome(client().get(unknown.url("/c"))), StartsWith("failed: request to"));
+  std::filesystem::remove(shipped);
 }
 
 TEST(WindowsHttp, TellsLoopbackAddressesFromOthers) {

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <windows.h>
 
+#include <atomic>
 #include <string>
 
 #include "platform/files.h"
@@ -30,6 +31,18 @@ std::string read_all(const OutputPipe& pipe) {
   std::string text;
   char buffer[256];
   for (int reads = 0; reads < 10'000; ++reads) {
+    const Result<size_t> size = pipe.read(buffer);
+    if (!size || *size == 0) break;
+    text.append(buffer, *size);
+  }
+  return text;
+}
+
+/// Reads the pipe until the fake server has said "ready" (or up to 100 reads).
+std::string read_until_ready(const OutputPipe& pipe) {
+  std::string text;
+  char buffer[16];
+  for (int reads = 0; reads < 100 && !text.ends_with("ready\r\n"); ++reads) {
     const Result<size_t> size = pipe.read(buffer);
     if (!size || *size == 0) break;
     text.append(buffer, *size);
@@ -73,14 +86,7 @@ TEST(WindowsProcess, WritesBeyondThePipeSizeToAReaderAndGivesUpOnOneThatStopped)
 TEST(WindowsProcess, IsKilledWhileRunning) {
   SpawnedProcess child = *spawn_process(fake_server());
   // Killed only once it runs for sure (on a loaded machine its start may take longer than any wait).
-  std::string text;
-  char buffer[16];
-  for (int reads = 0; reads < 100 && !text.ends_with("ready\r\n"); ++reads) {
-    const Result<size_t> size = child.standard_output.read(buffer);
-    if (!size || *size == 0) break;
-    text.append(buffer, *size);
-  }
-  ASSERT_EQ(text, "ready\r\n");
+  ASSERT_EQ(read_until_ready(child.standard_output), "ready\r\n");
   EXPECT_EQ(code_of(child.process->wait_for(100ms)), std::nullopt);
   EXPECT_TRUE(child.process->kill());
   EXPECT_EQ(code_of(child.process->wait_for(10s)), std::optional(137));
@@ -118,6 +124,40 @@ TEST(WindowsProcess, RunAndCaptureGivesTheOutputOrFailsPastItsLimit) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, 20s) << "the sleeper was ended, not waited for";
 
   EXPECT_FALSE(spawn_process(Launch{.program = "no-such-program-anywhere"}));
+}
+
+}  // namespace
+}  // namespace emberkeep
+
+namespace emberkeep {
+namespace {
+
+std::atomic<int> g_own_interrupts = 0;
+
+BOOL WINAPI count_own_interrupt(DWORD event) {
+  if (event != CTRL_C_EVENT) return FALSE;
+  ++g_own_interrupts;
+  return TRUE;
+}
+
+// The request to end is typed into the program's console by a helper process (this test program in its
+// hidden mode): the program ends as on Ctrl+C, and this process gets no Ctrl+C and keeps its console and
+// its handlers. What only a real Windows can show: that its handlers also stay after the visit of a console
+// (wine does not reset them on AttachConsole as Windows 8 and later do).
+TEST(WindowsProcess, TheRequestToEndComesFromAHelperAndLeavesThisProcessAlone) {
+  ASSERT_TRUE(::SetConsoleCtrlHandler(count_own_interrupt, TRUE));
+  const UINT own_code_page = ::GetConsoleCP();
+  for (int round = 0; round < 2; ++round) {
+    SpawnedProcess child = *spawn_process(fake_server());
+    ASSERT_EQ(read_until_ready(child.standard_output), "ready\r\n");
+    const Result<> sent = child.process->terminate();
+    ASSERT_TRUE(sent) << sent.error();
+    EXPECT_EQ(code_of(child.process->wait_for(10s)), std::optional(130)) << "ended as on Ctrl+C, round " << round;
+  }
+  ::Sleep(500);
+  EXPECT_EQ(g_own_interrupts.load(), 0);
+  EXPECT_EQ(::GetConsoleCP(), own_code_page);
+  ::SetConsoleCtrlHandler(count_own_interrupt, FALSE);
 }
 
 }  // namespace

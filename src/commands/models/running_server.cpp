@@ -13,7 +13,9 @@ constexpr std::chrono::seconds k_last_output_wait{2};
 
 void ask_to_stop(const RunningServer& server) {
   if (server.process->has_input()) {
-    std::ignore = server.process->write_input("stop\n");
+    // A script that runs the server may end in `pause`, which would otherwise wait for a key until the
+    // forced end.
+    if (server.process->write_input("stop\n")) server.process->close_input();
   } else {
     std::ignore = server.process->terminate();
   }

@@ -28,7 +28,7 @@ std::string java_choice_hint(uint32_t required, const std::vector<JavaInstall>& 
   return hint;
 }
 
-Result<> check_java_requirement(const ServerInstance& server, const RuntimeConfig& config) {
+Result<uint32_t> check_java_requirement(const ServerInstance& server, const RuntimeConfig& config) {
   const std::string program = java_program(config);
   const auto java = probe_java_runtime(program);
   const uint32_t required = required_java_version(server.minecraft_version);
@@ -42,12 +42,13 @@ Result<> check_java_requirement(const ServerInstance& server, const RuntimeConfi
                 " 이상이 필요합니다. 현재 선택된 Java는 " + std::to_string(java->major_version) + "입니다." +
                 java_choice_hint(required, detect_java_versions()));
   }
-  return {};
+  return java->major_version;
 }
 
 Result<> check_script_java(const ServerInstance& server, const RuntimeConfig& config) {
   if (server.core != "forge" && server.core != "neoforge") return {};
-  return check_java_requirement(server, config);
+  EK_TRY(check_java_requirement(server, config));
+  return {};
 }
 
 }  // namespace emberkeep

@@ -19,9 +19,9 @@ namespace emberkeep {
 /// oldest of the `detected` runtimes (in their order) that is at least `required`, when there is one.
 [[nodiscard]] std::string java_choice_hint(uint32_t required, const std::vector<JavaInstall>& detected);
 
-/// Probes the chosen Java; fails when it cannot be run or is too old for the server, followed by
-/// `java_choice_hint` of the runtimes that Java detection finds.
-[[nodiscard]] Result<> check_java_requirement(const ServerInstance& server, const RuntimeConfig& config);
+/// Probes the chosen Java and gives its major version; fails when it cannot be run or is too old for the
+/// server, followed by `java_choice_hint` of the runtimes that Java detection finds.
+[[nodiscard]] Result<uint32_t> check_java_requirement(const ServerInstance& server, const RuntimeConfig& config);
 
 /// `check_java_requirement` for Forge and NeoForge, whose scripts run the chosen Java. Any other core's
 /// script may bring its own, so it passes unprobed.

@@ -3,12 +3,16 @@
 #include <utility>
 
 #include "commands/models/utf8.h"
+#include "platform/console_text.h"
 
 namespace emberkeep {
 
 void LineSplitter::take_line(std::string_view line) {
   if (is_valid_utf8(line)) {
     lines_.push_back(line);
+  } else if (auto text = utf8_of_console_text(line)) {
+    // cmd's own messages, and a Java runtime's on a system whose console is not UTF-8.
+    lines_.push_back(mended_.emplace_back(std::move(*text)));
   } else {
     lines_.push_back(mended_.emplace_back(to_utf8_lossy(line)));
   }

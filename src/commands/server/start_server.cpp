@@ -49,8 +49,9 @@ Result<Launch> choose_launch(const ServerInstance& server) {
 
   EK_TRY_ASSIGN(const RuntimeConfig config, load_runtime_config(server));
   if (is_file(folder / path_from_utf8(config.jar_name))) {
-    EK_TRY(check_java_requirement(server, config));
-    return build_java_command(config);
+    EK_TRY_ASSIGN(const uint32_t java_version, check_java_requirement(server, config));
+    // Not in start.bat, which a user may run with another Java.
+    return build_java_command(config, utf8_stream_options(java_version));
   }
   if (!script) return fail(k_nothing_to_launch);
   EK_TRY(check_script_java(server, config));

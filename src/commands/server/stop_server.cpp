@@ -67,6 +67,7 @@ Result<> ask_to_save_and_stop(AppState& state, const std::string& server_id, con
   if (const auto sent = send_command(state, server_id, "stop"); !sent) {
     return fail("서버 종료 명령을 보내지 못했습니다: " + sent.error());
   }
+  // The input stays open: a server that outlives this stop is still run from its console.
   return {};
 }
 

@@ -35,12 +35,18 @@ std::vector<std::string> standard_jvm_options(const RuntimeConfig& config) {
   return options;
 }
 
-Launch build_java_command(const RuntimeConfig& config) {
+Launch build_java_command(const RuntimeConfig& config, const std::vector<std::string>& stream_options) {
   std::vector<std::string> arguments = standard_jvm_options(config);
   for (std::string& option : split_extra_args(config.extra_args)) arguments.push_back(std::move(option));
+  arguments.insert(arguments.end(), stream_options.begin(), stream_options.end());
   arguments.insert(arguments.end(), {"-jar", config.jar_name});
   if (config.nogui) arguments.emplace_back("nogui");
   return {.program = java_program(config), .arguments = std::move(arguments)};
+}
+
+std::vector<std::string> utf8_stream_options(uint32_t major_version) {
+  if (major_version < 19) return {};
+  return {"-Dstdout.encoding=UTF-8", "-Dstderr.encoding=UTF-8"};
 }
 
 }  // namespace emberkeep

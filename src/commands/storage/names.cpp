@@ -55,6 +55,21 @@ bool is_windows_device_name(std::string_view name) {
          lower[3] <= '9';
 }
 
+#ifdef _WIN32
+/// Windows 10 takes a name whose part before the first dot is a device name ("LPT1.txt", "con .jar") for
+/// the device itself, and no file or folder by it can be made.
+bool names_a_windows_device(std::string_view name) {
+  const std::string_view stem = name.substr(0, name.find('.'));
+  return is_windows_device_name(trim_characters(stem, " "));
+}
+
+std::string reserved_name_refusal(std::string_view label) {
+  return std::string(label) +
+         " 이름에 Windows 예약 이름(CON, PRN, AUX, NUL, COM1~COM9, LPT1~LPT9)은 쓸 수 없습니다. 다른 이름을 "
+         "사용하세요.";
+}
+#endif
+
 std::string uncut_folder_name(std::string_view name) {
   const std::string replaced = map_characters(server_name_or_default(name), folder_name_character);
   std::string folder(trim_characters(trim(replaced), "."));
@@ -90,6 +105,9 @@ Result<> check_server_name(std::string_view name) {
     if (is_control(character.value)) return fail("서버 이름에는 줄바꿈이나 제어 문자를 쓸 수 없습니다.");
     rest.remove_prefix(character.size);
   }
+#ifdef _WIN32
+  if (names_a_windows_device(server_folder_name(name))) return fail(reserved_name_refusal("서버"));
+#endif
   return {};
 }
 
@@ -119,6 +137,9 @@ Result<std::string> safe_file_name(std::string_view path, std::string_view label
     return fail(std::string(label) + " 이름이 안전하지 않습니다.");
   }
   if (!is_valid_utf8(name)) return fail(std::string(label) + " 이름을 읽지 못했습니다.");
+#ifdef _WIN32
+  if (names_a_windows_device(name)) return fail(reserved_name_refusal(label));
+#endif
   return std::string(name);
 }
 

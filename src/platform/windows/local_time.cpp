@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/windows/zone_setting.h"
+
 // The Windows side of local_time.h. The Windows C runtime's strftime writes the zone's name for "%z" and ends
 // the program on a pattern it does not know, so the few fields that the program writes are written here.
 namespace emberkeep {
@@ -28,6 +30,7 @@ void append_offset(std::string& text, const std::tm& local, std::time_t seconds)
 
 std::string format_local_time(std::chrono::sys_seconds time, const char* pattern) {
   const std::time_t seconds = time.time_since_epoch().count();
+  windows::ignore_unreadable_zone_setting();
   ::_tzset();  // a changed TZ is noticed only here
   std::tm local{};
   if (::localtime_s(&local, &seconds) != 0) return {};

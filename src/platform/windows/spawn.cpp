@@ -48,7 +48,16 @@ class JobProcess final : public ChildProcess {
     }
   }
 
-  [[nodiscard]] bool has_input() const override { return static_cast<bool>(input_); }
+  [[nodiscard]] bool has_input() const override {
+    const std::scoped_lock lock(input_mutex_);
+    return static_cast<bool>(input_);
+  }
+
+  // cmd reads the key of a script's `pause` from the same input as the server: at its end it goes on.
+  void close_input() override {
+    const std::scoped_lock lock(input_mutex_);
+    input_.close();
+  }
 
   [[nodiscard]] Result<> write_input(std::string_view bytes) override {
     const std::scoped_lock lock(input_mutex_);
@@ -144,8 +153,8 @@ class JobProcess final : public ChildProcess {
   const DWORD leader_id_;
   uint64_t start_time_ = 0;
 
-  std::mutex input_mutex_;
-  const Handle input_;
+  mutable std::mutex input_mutex_;
+  Handle input_;
 
   std::mutex exit_mutex_;
   std::optional<int> exit_code_;
@@ -256,6 +265,21 @@ std::string command_line_of(const Launch& launch, const Path& program) {
   return windows_command_line(switches) + " \"" + command + "\"";
 }
 
+/// The folder as a process's current folder can take it: that stays below MAX_PATH even where the manifest
+/// lifts the limit for paths, so a longer one is named by its short (8.3) form where the volume keeps one.
+std::wstring current_folder_name(const Path& folder) {
+  const std::wstring name = folder.wstring();
+  if (name.size() < MAX_PATH - 1) return name;
+  const std::wstring full = name.starts_with(L"\\\\") ? name : L"\\\\?\\" + name;
+  std::wstring short_name(full.size() + 1, L'\0');
+  const DWORD length =
+      ::GetShortPathNameW(full.c_str(), short_name.data(), static_cast<DWORD>(short_name.size()));
+  if (length == 0 || length >= short_name.size()) return name;
+  short_name.resize(length);
+  if (short_name.starts_with(L"\\\\?\\")) short_name.erase(0, 4);
+  return short_name.size() < MAX_PATH - 1 ? short_name : name;
+}
+
 FileDescriptor descriptor_of(Handle handle) {
   const int descriptor = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle.get()), _O_BINARY | _O_RDONLY);
   if (descriptor >= 0) (void)handle.release();
@@ -310,7 +334,7 @@ Result<SpawnedProcess> spawn(const Launch& launch, const Path& working_folder, b
   startup.StartupInfo.hStdOutput = inherited[1];
   startup.StartupInfo.hStdError = inherited[2];
   startup.lpAttributeList = attributes;
-  const std::wstring folder = working_folder.empty() ? std::wstring() : working_folder.wstring();
+  const std::wstring folder = working_folder.empty() ? std::wstring() : current_folder_name(working_folder);
   PROCESS_INFORMATION started{};
   // A console of its own without a window; no process group of its own, which would ignore Ctrl+C.
   const DWORD flags =

@@ -52,8 +52,8 @@ void show_message(const std::string& title, const std::string& text, UINT style)
 
 }  // namespace
 
-WindowsDesktop::WindowsDesktop(std::string application_name)
-    : application_name_(std::move(application_name)) {
+WindowsDesktop::WindowsDesktop(std::string application_name, std::function<std::wstring()> instance_name)
+    : application_name_(std::move(application_name)), instance_name_(std::move(instance_name)) {
   const HRESULT started = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   owns_com_ = SUCCEEDED(started);
 }
@@ -63,7 +63,15 @@ WindowsDesktop::~WindowsDesktop() {
 }
 
 Result<std::unique_ptr<MainWindow>> WindowsDesktop::open_window(WindowSetup setup) {
-  return std::make_unique<BrowserPage>(std::move(setup.browser_address), application_name_);
+  auto page = std::make_unique<BrowserPage>(std::move(setup.browser_address), application_name_);
+  if (instance_name_) {
+    EK_TRY_ASSIGN(auto session, SessionWindow::create(instance_name_(), {
+                                                          .open_page = [page = page.get()] { page->show(); },
+                                                          .end_session = std::move(setup.on_session_end),
+                                                      }));
+    page->keep(std::move(session));
+  }
+  return page;
 }
 
 Result<std::unique_ptr<TrayIcon>> WindowsDesktop::create_tray(TraySetup setup) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "shell/desktop.h"
+#include "shell/windows/session_window.h"
 
 namespace emberkeep {
 
@@ -15,7 +16,9 @@ namespace emberkeep {
 /// system's dialogs. Made on the main thread, which must then run a message loop (`MainLoop`).
 class WindowsDesktop : public Desktop {
  public:
-  explicit WindowsDesktop(std::string application_name);
+  /// `instance_name`, when given, names the run's session window (session_window.h), which opening the
+  /// window makes; it is asked for once the run holds its data root.
+  explicit WindowsDesktop(std::string application_name, std::function<std::wstring()> instance_name = {});
   ~WindowsDesktop() override;
 
   /// A page in the browser rather than a window: opening it again opens another tab.
@@ -29,6 +32,7 @@ class WindowsDesktop : public Desktop {
 
  private:
   const std::string application_name_;
+  const std::function<std::wstring()> instance_name_;
   bool owns_com_ = false;
 };
 
@@ -48,12 +52,17 @@ class BrowserPage : public MainWindow {
   void focus() override {}
   [[nodiscard]] bool is_own_window() const override { return false; }
 
+  /// Kept as long as the page: it opens the page for a second start and stops the servers at the session's
+  /// end.
+  void keep(std::unique_ptr<SessionWindow> session) { session_ = std::move(session); }
+
  private:
   static constexpr std::chrono::milliseconds k_same_request{1500};
 
   const std::string address_;
   const std::string application_name_;
   std::optional<std::chrono::steady_clock::time_point> last_shown_;
+  std::unique_ptr<SessionWindow> session_;
 };
 
 }  // namespace emberkeep

@@ -15,6 +15,7 @@
 
 #include "shell/main_loop.h"
 #include "shell/windows/notification_icon.h"
+#include "shell/windows/session_window.h"
 
 // The Windows desktop on a display (under wine: Xvfb). The default browser is a recording program: wine hands
 // web addresses to the programs that its key Software\Wine\WineBrowser names.
@@ -279,6 +280,76 @@ TEST_F(WindowsDesktopOnADisplay, TheApplicationOpensItsPageAndItsIconOpensItAgai
   EXPECT_EQ(application.exit_code(30s), 0u);
   std::error_code ignored;
   std::filesystem::remove_all(root, ignored);
+}
+
+// A second start in window mode on the same data root is no error: the running instance opens its page once
+// more and the second one ends at once with 0.
+TEST_F(WindowsDesktopOnADisplay, ASecondStartOpensThePageOfTheRunningInstance) {
+  if (!std::filesystem::exists(beside_this_program(L"emberkeep.exe"))) GTEST_SKIP() << "no emberkeep.exe";
+  const RecordingBrowser browser;
+  ASSERT_TRUE(browser.is_set());
+  const std::filesystem::path root = fresh_data_root();
+  const RunningApplication first(root);
+  ASSERT_TRUE(first.is_started());
+  const std::vector<std::string> opened = browser.addresses(1);
+  ASSERT_EQ(opened.size(), 1u);
+  ASSERT_NE(first.tray_window(), nullptr) << "it runs";
+
+  const RunningApplication second(root);
+  ASSERT_TRUE(second.is_started());
+  EXPECT_EQ(second.exit_code(30s), 0u);
+  EXPECT_THAT(browser.addresses(2), ElementsAre(opened[0], opened[0])) << "the first one's page, with its secret";
+  EXPECT_EQ(first.exit_code(0ms), std::nullopt) << "the first one runs on";
+}
+
+// The session's end: the hidden window agrees to it, holds it with the reason while the application stops,
+// and the application then ends by itself. What only a real Windows shows: that the system lists the
+// reason and waits for it, and that no console event arrives instead.
+TEST_F(WindowsDesktopOnADisplay, TheSessionWindowStopsTheApplicationAtTheSessionsEnd) {
+  if (!std::filesystem::exists(beside_this_program(L"emberkeep.exe"))) GTEST_SKIP() << "no emberkeep.exe";
+  const RecordingBrowser browser;
+  const std::filesystem::path root = fresh_data_root();
+  const RunningApplication application(root);
+  ASSERT_TRUE(application.is_started());
+  ASSERT_NE(application.tray_window(), nullptr);
+  HWND session = nullptr;
+  for (int round = 0; round < 200 && session == nullptr; ++round) {
+    session = ::FindWindowW(SessionWindow::k_window_class, nullptr);
+    if (session == nullptr) std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_NE(session, nullptr);
+  EXPECT_FALSE(::IsWindowVisible(session));
+  EXPECT_EQ(::GetParent(session), nullptr) << "top-level, so that Windows asks it";
+
+  EXPECT_EQ(::SendMessageW(session, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+  EXPECT_EQ(application.exit_code(500ms), std::nullopt) << "agreeing alone ends nothing";
+  ::SendMessageW(session, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+  EXPECT_EQ(application.exit_code(30s), 0u);
+  std::error_code ignored;
+  std::filesystem::remove_all(root, ignored);
+}
+
+// Without the session's end going ahead (another program refused it), nothing stops; a second start's
+// request reaches only the window of its own instance name.
+TEST_F(WindowsDesktopOnADisplay, ACancelledSessionEndStopsNothingAndTheAskedWindowOpensThePage) {
+  int ended = 0;
+  int opened = 0;
+  auto session = SessionWindow::create(L"emberkeep-test-session", {.open_page = [&] { ++opened; },
+                                                                  .end_session = [&] { ++ended; }});
+  ASSERT_TRUE(session) << session.error();
+  const HWND window = static_cast<HWND>((*session)->handle());
+  EXPECT_EQ(::SendMessageW(window, WM_QUERYENDSESSION, 0, 0), TRUE);
+  ::SendMessageW(window, WM_ENDSESSION, FALSE, 0);
+  EXPECT_EQ(ended, 0);
+  std::thread asker([] { EXPECT_TRUE(ask_to_open_page(L"emberkeep-test-session")); });
+  for (int round = 0; round < 200 && opened == 0; ++round) {
+    MSG message{};
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+    std::this_thread::sleep_for(10ms);
+  }
+  asker.join();
+  EXPECT_EQ(opened, 1);
+  EXPECT_FALSE(ask_to_open_page(L"emberkeep-no-such-session"));
 }
 
 }  // namespace

@@ -30,9 +30,11 @@ Path fake_java() {
 
 class WindowsServer : public testing::Test {
  protected:
-  /// A registered server run by the fake java.exe: through its jar, or through `start.bat` when `script` is
-  /// set. `options` is the text of its fake-server.properties.
-  ServerInstance add_server(std::string_view options = "", bool script = false) {
+  /// A registered server run by the fake java.exe: through its jar, or, when `script` is set, through the
+  /// script `script_name` (start.bat or run.bat) ending in `script_end`. `options` is the text of its
+  /// fake-server.properties.
+  ServerInstance add_server(std::string_view options = "", bool script = false,
+                            const char* script_name = "start.bat", std::string_view script_end = "") {
     const ServerInstance server = sandbox.add_server("alpha");
     const Path folder = server.path;
     const std::string java = windows::utf8_of_path(fake_java());
@@ -40,12 +42,22 @@ class WindowsServer : public testing::Test {
         .java_path = java, .ram_mb = 64, .port = server.port, .pre_touch_memory = false};
     if (script) {
       sandbox.write(folder / "game.jar", "not a jar: the fake java reads none");
-      sandbox.write(folder / "start.bat", "@echo off\r\n\"" + java + "\" -Xmx64M -jar game.jar nogui\r\n");
+      sandbox.write(folder / script_name,
+                    "@echo off\r\n\"" + java + "\" -Xmx64M -jar game.jar nogui\r\n" + std::string(script_end));
     } else {
       sandbox.write(folder / config.jar_name, "not a jar: the fake java reads none");
     }
     sandbox.write(folder / "runtime.json", serialize_runtime_config(config));
     sandbox.write(folder / "fake-server.properties", options);
+    return server;
+  }
+
+  /// The server moved to `folder` (whose parents are made) and registered there.
+  ServerInstance move_server(ServerInstance server, const Path& folder) {
+    std::filesystem::create_directories(folder.parent_path());
+    std::filesystem::rename(Path(server.path), folder);
+    server.path = windows::utf8_of_path(folder);
+    EXPECT_TRUE(upsert_server(server));
     return server;
   }
 
@@ -129,6 +141,22 @@ TEST_F(WindowsServer, AScriptServerThatIgnoresStopIsEndedWholeByForce) {
   EXPECT_EQ(sandbox.read(Path(server.path) / "fake-server.stdin"), "stop\n");
 }
 
+// Forge's and NeoForge's run.bat ends in `pause`, whose key cmd reads from the server's input: closed after
+// the stop command, it ends at once instead of at the forced end.
+TEST_F(WindowsServer, ARunBatThatEndsInPauseStopsWithinTheNormalTime) {
+  const ServerInstance server = add_server("", true, "run.bat", "pause\r\necho after the pause\r\n");
+  ASSERT_TRUE(start_server(app.handle(), "alpha"));
+  ASSERT_TRUE(console_has("Done (")) << testing::PrintToString(console());
+  const auto before = std::chrono::steady_clock::now();
+  const Result<ServerInstance> stopped = stop_server(app.handle(), "alpha");
+  ASSERT_TRUE(stopped) << stopped.error();
+  EXPECT_LT(std::chrono::steady_clock::now() - before, 7s) << "not ended by force";
+  EXPECT_TRUE(console_has("All dimensions are saved"));
+  EXPECT_TRUE(console_has("after the pause")) << "cmd ran the script to its end";
+  EXPECT_EQ(sandbox.read(Path(server.path) / "fake-server.stdin"), "stop\n");
+  EXPECT_TRUE(java_ends(server));
+}
+
 TEST_F(WindowsServer, AScriptServerStopsThroughItsConsole) {
   const ServerInstance server = add_server("", true);
   ASSERT_TRUE(start_server(app.handle(), "alpha"));
@@ -182,12 +210,24 @@ TEST_F(WindowsServer, AScriptServerLeftByAnEarlierRunEndsWhole) {
   EXPECT_TRUE(java_ends(server)) << "nothing of the tree is left running";
 }
 
+// A server folder whose path is longer than MAX_PATH: the application's own file calls reach it, and the
+// server runs in it (a process's current folder stays below MAX_PATH on Windows: its short name is used).
+TEST_F(WindowsServer, RunsInAFolderWhosePathIsLongerThanMaxPath) {
+  ServerInstance server = add_server();
+  Path deep = Path(server.path).parent_path();
+  while (deep.native().size() < 300) deep /= std::wstring(60, L'd');
+  server = move_server(server, deep / L"alpha");
+  const Result<ServerInstance> started = start_server(app.handle(), "alpha");
+  ASSERT_TRUE(started) << started.error();
+  ASSERT_TRUE(console_has("Done (")) << testing::PrintToString(console());
+  ASSERT_TRUE(stop_server(app.handle(), "alpha"));
+  EXPECT_TRUE(console_has("All dimensions are saved"));
+  EXPECT_TRUE(java_ends(server));
+}
+
 TEST_F(WindowsServer, RunsInAFolderWithAKoreanName) {
   ServerInstance server = add_server();
-  const Path korean = Path(server.path).parent_path() / L"\xc11c\xbc84";  // "서버"
-  std::filesystem::rename(Path(server.path), korean);
-  server.path = windows::utf8_of_path(korean);
-  ASSERT_TRUE(upsert_server(server));
+  server = move_server(server, Path(server.path).parent_path() / L"\xc11c\xbc84");  // "서버"
   const Result<ServerInstance> started = start_server(app.handle(), "alpha");
   ASSERT_TRUE(started) << started.error();
   ASSERT_TRUE(console_has("Done (")) << testing::PrintToString(console());

@@ -172,5 +172,58 @@ TEST(WindowsHeadlessApplication, ServesTheBridgeRefusesASecondRunAndEndsWhenAske
   EXPECT_EQ(first.exit_code(60s), 0u);
 }
 
+/// What the console of `process` shows, as far as its first lines go; empty when it cannot be visited.
+std::wstring console_text_of(DWORD process) {
+  ::FreeConsole();
+  if (!::AttachConsole(process)) return {};
+  std::wstring text;
+  const HANDLE screen = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+  CONSOLE_SCREEN_BUFFER_INFO information{};
+  if (screen != INVALID_HANDLE_VALUE && ::GetConsoleScreenBufferInfo(screen, &information)) {
+    const DWORD size = static_cast<DWORD>(information.dwSize.X) * 50;
+    text.resize(size);
+    DWORD read = 0;
+    ::ReadConsoleOutputCharacterW(screen, text.data(), size, COORD{0, 0}, &read);
+    text.resize(read);
+  }
+  if (screen != INVALID_HANDLE_VALUE) ::CloseHandle(screen);
+  ::FreeConsole();
+  return text;
+}
+
+// A desktop program started from a console without redirected streams (cmd runs it): the run without a
+// window prints its line to that console. Wine hands a desktop program the console's handles as standard
+// handles, which Windows does not: there the attach to the parent's console prints it, which only a real
+// Windows shows.
+TEST(WindowsHeadlessApplication, PrintsItsLineToTheConsoleItIsStartedFrom) {
+  if (!std::filesystem::exists(emberkeep_program())) GTEST_SKIP() << "no emberkeep.exe";
+  const ScratchFolder root;
+  const windows::Handle job(::CreateJobObjectW(nullptr, nullptr));
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  ::SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits);
+  ::SetEnvironmentVariableW(L"EMBERKEEP_DATA_ROOT", root.path().c_str());
+  std::wstring command_line = L"cmd.exe /c \"\"" + emberkeep_program().native() + L"\" --headless --port 0\"";
+  STARTUPINFOW startup{.cb = sizeof(STARTUPINFOW)};
+  PROCESS_INFORMATION process{};
+  const bool started = ::CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE,
+                                        CREATE_NO_WINDOW | CREATE_SUSPENDED, nullptr, nullptr, &startup, &process);
+  ::SetEnvironmentVariableW(L"EMBERKEEP_DATA_ROOT", nullptr);
+  ASSERT_TRUE(started);
+  const windows::Handle cmd(process.hProcess);
+  const windows::Handle thread(process.hThread);
+  ::AssignProcessToJobObject(job.get(), cmd.get());
+  ::ResumeThread(thread.get());
+
+  std::wstring shown;
+  for (int round = 0; round < 600 && !shown.contains(L"Emberkeep UI: http://127.0.0.1:"); ++round) {
+    std::this_thread::sleep_for(100ms);
+    shown = console_text_of(process.dwProcessId);
+  }
+  EXPECT_THAT(shown, HasSubstr(L"Emberkeep UI: http://127.0.0.1:"));
+  ::TerminateJobObject(job.get(), 1);
+}
+
 }  // namespace
 }  // namespace emberkeep::test
