@@ -1,9 +1,10 @@
 #include <gmock/gmock.h>
-#include <sys/stat.h>
 
+#include <atomic>
 #include <limits>
 
 #include "commands/scheduler/announcements.h"
+#include "fixtures/disk_calls/disk_calls.h"
 #include "scheduler/engine_fixture.h"
 
 namespace emberkeep::test {
@@ -97,17 +98,42 @@ TEST_F(Announcements, OnlyEnabledStopsAndRestartsAnnounceAndHugeOffsetsAreSkippe
   EXPECT_THAT(stored_entry("start").sent_announcement_offsets_seconds, IsEmpty());
 }
 
-#ifndef _WIN32  // Windows has no inode numbers
-TEST_F(Announcements, EveryPassRewritesTheStore) {
-  store_with({});
-  struct stat first {};
-  ASSERT_EQ(stat(store_path.c_str(), &first), 0);
-  pass(k_due);
-  struct stat second {};
-  ASSERT_EQ(stat(store_path.c_str(), &second), 0);
-  EXPECT_NE(first.st_ino, second.st_ino);
+TEST_F(Announcements, OnlyAPassThatMakesAnAnnouncementWritesTheStore) {
+  sandbox.add_server();
+  std::vector<ScheduleRunRecord> runs(300);
+  for (size_t index = 0; index < runs.size(); ++index) runs[index].id = "run-" + std::to_string(index);
+  ScheduleEntry off = entry("off", ScheduleAction::Start, shifted(k_due, -5));
+  off.enabled = false;
+  store_with({announcing("stop", ScheduleAction::Stop, {600, 60}), daily("daily", ScheduleAction::Backup, k_due),
+              off},
+             runs);
+  std::atomic<int> writes = 0;
+  std::atomic<int> renames = 0;
+  before_disk_call = [&](std::string_view call) {
+    if (call == "write") ++writes;
+    return true;
+  };
+  before_rename = [&](std::string_view to) {
+    if (to.ends_with("/schedules.json")) ++renames;
+    return true;
+  };
+  // Seconds before the run, and whether the pass then announces: before, in and after the windows.
+  const std::pair<int64_t, bool> passes[] = {{-3600, false}, {-601, false}, {-587, false}, {-300, false},
+                                             {-61, false},   {-60, true},   {-59, false},  {-2, false}};
+  for (const auto& [seconds, announces] : passes) {
+    writes = 0;
+    renames = 0;
+    pass(shifted(k_due, seconds));
+    EXPECT_EQ(renames, announces ? 1 : 0) << seconds;
+    if (!announces) {
+      EXPECT_EQ(writes, 0) << seconds;
+    }
+  }
+  before_disk_call = nullptr;
+  before_rename = nullptr;
+  EXPECT_EQ(stored_entry("stop").sent_announcement_offsets_seconds, std::vector<uint64_t>{60});
+  EXPECT_EQ(history().size(), 300);
 }
-#endif
 
 TEST_F(Announcements, ARunningServerGetsASayLine) {
   const ServerInstance server = start_fake();

@@ -254,12 +254,9 @@ TEST_F(Engine, AServerWhoseMarkIsHeldIsNotTouched) {
 TEST_F(Engine, AFinishThatCannotBeStoredIsReportedOnceAndItsActionNotRepeated) {
   add_fake_server(sandbox);
   store_with({entry("start", ScheduleAction::Start, k_due)});
-  // Every second save of the store fails: the announcement step's passes, the finish's does not.
-  std::atomic<int> saves = 0;
+  // Every save of the store fails, the finish's and those of its later tries.
   std::atomic<bool> failing = true;
-  before_rename = [&](std::string_view to) {
-    return !to.ends_with("/schedules.json") || !failing || ++saves % 2 == 1;
-  };
+  before_rename = [&](std::string_view to) { return !to.ends_with("/schedules.json") || !failing; };
   pass(k_due);
   EXPECT_TRUE(is_running());
   EXPECT_THAT(history(), IsEmpty());
