@@ -146,5 +146,49 @@ TEST_F(Announcements, ARunningServerGetsASayLine) {
   EXPECT_THAT(history(), IsEmpty());
 }
 
+TEST_F(Announcements, PlayersWhoWereToldHearWhenTheRunIsCalledOff) {
+  const ServerInstance server = start_fake();
+  must(send_command(app.state(), "alpha", "fake join Alex"));
+  ASSERT_TRUE(wait_for_console(server, "Alex joined the game"));
+  struct Case {
+    ScheduleAction action;
+    PlayerPolicyMode mode;
+    uint32_t defer_count;
+    bool announced;
+    ScheduleRunStatus status;
+    std::string said;
+  };
+  const Case cases[] = {
+      {ScheduleAction::Restart, PlayerPolicyMode::Delay, 0, true, ScheduleRunStatus::Delayed,
+       "say [Emberkeep] 예정된 재시작이(가) 10분 뒤로 연기되었습니다.\n"},
+      {ScheduleAction::Stop, PlayerPolicyMode::Cancel, 0, true, ScheduleRunStatus::Cancelled,
+       "say [Emberkeep] 예정된 종료이(가) 취소되었습니다.\n"},
+      {ScheduleAction::Restart, PlayerPolicyMode::Delay, 2, true, ScheduleRunStatus::Failed,
+       "say [Emberkeep] 접속자가 있어 예정된 재시작을(를) 하지 않았습니다.\n"},
+      // Nobody was told of the run, so nobody is told that it does not come.
+      {ScheduleAction::Stop, PlayerPolicyMode::Cancel, 0, false, ScheduleRunStatus::Cancelled, ""},
+  };
+  for (const Case& test : cases) {
+    ScheduleEntry schedule = announcing("called-off", test.action, {60});
+    schedule.announcements.enabled = test.announced;
+    schedule.player_policy = {.mode = test.mode, .delay_minutes = 10, .max_delays = 2};
+    schedule.defer_count = test.defer_count;
+    store_with({schedule});
+    const size_t before = received_input(server).size();
+    pass(shifted(k_due, -60));
+    pass(k_due);
+    ASSERT_EQ(history().size(), 1);
+    EXPECT_EQ(history()[0].status, test.status);
+    const std::string warned =
+        test.announced ? "say [Emberkeep] 서버가 1분 뒤 " +
+                             std::string(test.action == ScheduleAction::Stop ? "종료" : "재시작") + "됩니다.\n"
+                       : "";
+    EXPECT_TRUE(wait_for([&] { return received_input(server).substr(before) == warned + test.said; }))
+        << received_input(server).substr(before);
+    EXPECT_TRUE(is_running());
+  }
+  EXPECT_TRUE(wait_for_console(server, "[Server] [Emberkeep] 접속자가 있어 예정된 재시작을(를) 하지 않았습니다."));
+}
+
 }  // namespace
 }  // namespace emberkeep::test
