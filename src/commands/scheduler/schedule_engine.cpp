@@ -126,7 +126,7 @@ Result<std::optional<std::string>> prepare_store(AppState& state) {
 
   auto store = load_schedule_store(path, scheduler_now(state));
   if (store) {
-    EK_TRY(save_schedule_store(path, *store));
+    EK_TRY(write_back_and_keep(state, path, *std::move(store)));
     return std::nullopt;
   }
   const Path kept = path_exists(path) ? path : previous;
