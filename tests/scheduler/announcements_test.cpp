@@ -114,7 +114,7 @@ TEST_F(Announcements, OnlyAPassThatMakesAnAnnouncementWritesTheStore) {
     return true;
   };
   before_rename = [&](std::string_view to) {
-    if (to.ends_with("/schedules.json")) ++renames;
+    if (to.ends_with("schedules.json")) ++renames;
     return true;
   };
   // Seconds before the run, and whether the pass then announces: before, in and after the windows.
