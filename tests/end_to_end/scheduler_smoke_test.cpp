@@ -48,8 +48,8 @@ TEST(SchedulerSmoke, ABackupScheduleRunsFromTheEngineThread) {
   EXPECT_THAT(sandbox.files_in(Path(server.path) / "backups" / "worlds"),
               testing::ElementsAre(HasSubstr("level.dat")));
   // The engine's thread woke for the due instant, not at its next whole second of sleep.
-  const auto record =
-      must(read_json_text<ScheduleRunRecord>(finished.substr(std::string_view("schedule-run-finished ").size())));
+  const auto record = must(
+      read_json_text<ScheduleRunRecord>(finished.substr(std::string_view("schedule-run-finished ").size())));
   EXPECT_GE(record.started_at_utc, due);
   EXPECT_LT(time_until(due, record.started_at_utc), std::chrono::milliseconds(150));
 

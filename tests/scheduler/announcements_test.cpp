@@ -104,8 +104,8 @@ TEST_F(Announcements, OnlyAPassThatMakesAnAnnouncementWritesTheStore) {
   for (size_t index = 0; index < runs.size(); ++index) runs[index].id = "run-" + std::to_string(index);
   ScheduleEntry off = entry("off", ScheduleAction::Start, shifted(k_due, -5));
   off.enabled = false;
-  store_with({announcing("stop", ScheduleAction::Stop, {600, 60}), daily("daily", ScheduleAction::Backup, k_due),
-              off},
+  store_with({announcing("stop", ScheduleAction::Stop, {600, 60}),
+              daily("daily", ScheduleAction::Backup, k_due), off},
              runs);
   std::atomic<int> writes = 0;
   std::atomic<int> renames = 0;
@@ -180,14 +180,16 @@ TEST_F(Announcements, PlayersWhoWereToldHearWhenTheRunIsCalledOff) {
     ASSERT_EQ(history().size(), 1);
     EXPECT_EQ(history()[0].status, test.status);
     const std::string warned =
-        test.announced ? "say [Emberkeep] 서버가 1분 뒤 " +
-                             std::string(test.action == ScheduleAction::Stop ? "종료" : "재시작") + "됩니다.\n"
-                       : "";
+        test.announced
+            ? "say [Emberkeep] 서버가 1분 뒤 " +
+                  std::string(test.action == ScheduleAction::Stop ? "종료" : "재시작") + "됩니다.\n"
+            : "";
     EXPECT_TRUE(wait_for([&] { return received_input(server).substr(before) == warned + test.said; }))
         << received_input(server).substr(before);
     EXPECT_TRUE(is_running());
   }
-  EXPECT_TRUE(wait_for_console(server, "[Server] [Emberkeep] 접속자가 있어 예정된 재시작을(를) 하지 않았습니다."));
+  EXPECT_TRUE(
+      wait_for_console(server, "[Server] [Emberkeep] 접속자가 있어 예정된 재시작을(를) 하지 않았습니다."));
 }
 
 }  // namespace

@@ -87,7 +87,8 @@ class EngineWakeThread : public EngineTest {
     set_scheduler_clock(app.state(), [start, began] {
       const int64_t nanoseconds =
           int64_t{start.nanoseconds()} +
-          std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - began).count();
+          std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - began)
+              .count();
       return *Instant::from_parts(start.seconds() + nanoseconds / 1'000'000'000,
                                   static_cast<uint32_t>(nanoseconds % 1'000'000'000));
     });

@@ -62,7 +62,8 @@ std::optional<OnlinePlayers> players_from_list_reply(std::string_view text) {
   std::string limit_digits;
   std::string names;
   for (const std::string_view line : split_lines(text)) {
-    if (!RE2::PartialMatch(console_line_message(line), *reply, &online_digits, &limit_digits, &names)) continue;
+    if (!RE2::PartialMatch(console_line_message(line), *reply, &online_digits, &limit_digits, &names))
+      continue;
 
     const auto online = parse_integer<uint64_t>(online_digits);
     const auto limit = parse_integer<uint64_t>(limit_digits);

@@ -62,9 +62,8 @@ Result<std::vector<DueAnnouncement>> record_due_announcements(AppState& state, c
   EK_TRY_ASSIGN(const Path path, schedule_store_path());
   EK_TRY_ASSIGN(const StoreSnapshot kept, kept_schedule_store(state, path, now));
   std::vector<DueAnnouncement> due;
-  if (std::ranges::none_of(kept->schedules, [&](const ScheduleEntry& entry) {
-        return has_due_announcement(entry, now);
-      })) {
+  if (std::ranges::none_of(kept->schedules,
+                           [&](const ScheduleEntry& entry) { return has_due_announcement(entry, now); })) {
     return due;
   }
   ScheduleStore store = *kept;

@@ -41,7 +41,8 @@ struct ScheduleAnnouncement {
 [[nodiscard]] bool has_due_announcement(const ScheduleEntry& entry, const Instant& now);
 
 /// The earliest moment after `after` of an announcement of the entry not made yet; none when there is none.
-[[nodiscard]] std::optional<Instant> next_announcement_moment(const ScheduleEntry& entry, const Instant& after);
+[[nodiscard]] std::optional<Instant> next_announcement_moment(const ScheduleEntry& entry,
+                                                              const Instant& after);
 
 /// Records and sends the announcements of stop and restart schedules whose moment lies between 0 and 12
 /// whole seconds before `now`, each once per next run. Writes the store only when one is due.

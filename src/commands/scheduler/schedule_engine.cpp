@@ -89,7 +89,8 @@ struct PassInputs {
 
 PassInputs inputs_of(AppState& state, StoreSnapshot store) {
   PassInputs inputs{.store = std::move(store), .has_unsaved = !unsaved_finishes(state).empty()};
-  if (auto servers = state.running_servers.lock_unless_poisoned()) inputs.running_servers = (*servers)->size();
+  if (auto servers = state.running_servers.lock_unless_poisoned())
+    inputs.running_servers = (*servers)->size();
   return inputs;
 }
 
@@ -187,8 +188,8 @@ void run_scheduler_thread(const AppHandle& app) {
         seen.reset();
       }
     }
-    const auto sleep = std::min<std::chrono::nanoseconds>(time_until(scheduler_now(state), wake),
-                                                          k_longest_engine_sleep);
+    const auto sleep =
+        std::min<std::chrono::nanoseconds>(time_until(scheduler_now(state), wake), k_longest_engine_sleep);
     if (sleep > std::chrono::nanoseconds::zero()) wait_for_scheduler_signal(state, signals, sleep);
   }
 }

@@ -12,7 +12,8 @@
 // The engine that makes stored schedules happen: its start, its thread and one pass of it.
 namespace emberkeep {
 
-/// The name of the engine's thread. Windows shows it whole; Linux keeps its first 15 bytes, "emberkeep-sched".
+/// The name of the engine's thread. Windows shows it whole; Linux keeps its first 15 bytes,
+/// "emberkeep-sched".
 inline constexpr char k_scheduler_thread_name[] = "emberkeep-scheduler";
 
 /// Puts the schedule among those being run; false when it is there already or the set's lock is poisoned.
@@ -26,7 +27,9 @@ void clear_schedule_running(AppState& state, const std::string& schedule_id);
 class RunningMark {
  public:
   RunningMark(AppState& state, std::string schedule_id)
-      : state_(state), schedule_id_(std::move(schedule_id)), held_(mark_schedule_running(state, schedule_id_)) {}
+      : state_(state),
+        schedule_id_(std::move(schedule_id)),
+        held_(mark_schedule_running(state, schedule_id_)) {}
   RunningMark(const RunningMark&) = delete;
   RunningMark& operator=(const RunningMark&) = delete;
   ~RunningMark() {

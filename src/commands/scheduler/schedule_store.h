@@ -34,7 +34,8 @@ using StoreSnapshot = std::shared_ptr<const ScheduleStore>;
 
 /// The kept store when it still stands for the file at `path`, else the file loaded (normalised at `now`) and
 /// kept. The caller holds the store lock. Fails as `load_schedule_store` does.
-[[nodiscard]] Result<StoreSnapshot> kept_schedule_store(AppState& state, const Path& path, const Instant& now);
+[[nodiscard]] Result<StoreSnapshot> kept_schedule_store(AppState& state, const Path& path,
+                                                        const Instant& now);
 
 /// `kept_schedule_store` under the store lock, at the store's path.
 [[nodiscard]] Result<StoreSnapshot> read_schedule_snapshot(AppState& state, const Instant& now);

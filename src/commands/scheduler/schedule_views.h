@@ -92,7 +92,8 @@ class ServerNames {
 [[nodiscard]] ScheduleView build_schedule_view(const ScheduleEntry& entry);
 
 /// The history item of `record`, with the name of its server from `names`.
-[[nodiscard]] ScheduleHistoryItem build_history_item(const ScheduleRunRecord& record, const ServerNames& names);
+[[nodiscard]] ScheduleHistoryItem build_history_item(const ScheduleRunRecord& record,
+                                                     const ServerNames& names);
 
 /// Enabled and with a next run.
 [[nodiscard]] bool is_active(const ScheduleEntry& entry);

@@ -67,7 +67,8 @@ Result<RunningBackup> back_up(const AppHandle& app, const ScheduleEntry& entry) 
   if (is_server_running(app.state(), entry.server_id)) {
     return back_up_running_server(app, entry.server_id, entry.backup_kind);
   }
-  EK_TRY_ASSIGN(std::string kind, make_scheduled_backup(app.state(), entry.server_id, entry.backup_kind, false));
+  EK_TRY_ASSIGN(std::string kind,
+                make_scheduled_backup(app.state(), entry.server_id, entry.backup_kind, false));
   return RunningBackup{.kind = std::move(kind)};
 }
 

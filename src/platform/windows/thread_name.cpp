@@ -16,8 +16,8 @@ void name_this_thread(std::string_view name) {
   using SetDescription = HRESULT(WINAPI*)(HANDLE, PCWSTR);
   const HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
   if (kernel == nullptr) return;
-  const auto set_description =
-      reinterpret_cast<SetDescription>(reinterpret_cast<void*>(::GetProcAddress(kernel, "SetThreadDescription")));
+  const auto set_description = reinterpret_cast<SetDescription>(
+      reinterpret_cast<void*>(::GetProcAddress(kernel, "SetThreadDescription")));
   const auto wide = windows::utf16_of(name);
   if (set_description == nullptr || !wide) return;
   static_cast<void>(set_description(::GetCurrentThread(), wide->c_str()));
