@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <signal.h>
 
+#include "commands/models/json_reader.h"
+#include "commands/scheduler/engine_wake.h"
 #include "commands/scheduler/schedule_store.h"
 #include "fixtures/bridge/event_listener.h"
 #include "fixtures/executable/headless_app.h"
@@ -45,6 +47,11 @@ TEST(SchedulerSmoke, ABackupScheduleRunsFromTheEngineThread) {
   EXPECT_THAT(finished, HasSubstr(R"("status":"completed","message":"world 백업을 만들었습니다.")"));
   EXPECT_THAT(sandbox.files_in(Path(server.path) / "backups" / "worlds"),
               testing::ElementsAre(HasSubstr("level.dat")));
+  // The engine's thread woke for the due instant, not at its next whole second of sleep.
+  const auto record = must(
+      read_json_text<ScheduleRunRecord>(finished.substr(std::string_view("schedule-run-finished ").size())));
+  EXPECT_GE(record.started_at_utc, due);
+  EXPECT_LT(time_until(due, record.started_at_utc), std::chrono::milliseconds(150));
 
   app.process.send_signal(SIGTERM);
   EXPECT_TRUE(app.process.exit_code().has_value());

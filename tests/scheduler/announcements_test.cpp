@@ -1,9 +1,10 @@
 #include <gmock/gmock.h>
-#include <sys/stat.h>
 
+#include <atomic>
 #include <limits>
 
 #include "commands/scheduler/announcements.h"
+#include "fixtures/disk_calls/disk_calls.h"
 #include "scheduler/engine_fixture.h"
 
 namespace emberkeep::test {
@@ -97,17 +98,42 @@ TEST_F(Announcements, OnlyEnabledStopsAndRestartsAnnounceAndHugeOffsetsAreSkippe
   EXPECT_THAT(stored_entry("start").sent_announcement_offsets_seconds, IsEmpty());
 }
 
-#ifndef _WIN32  // Windows has no inode numbers
-TEST_F(Announcements, EveryPassRewritesTheStore) {
-  store_with({});
-  struct stat first {};
-  ASSERT_EQ(stat(store_path.c_str(), &first), 0);
-  pass(k_due);
-  struct stat second {};
-  ASSERT_EQ(stat(store_path.c_str(), &second), 0);
-  EXPECT_NE(first.st_ino, second.st_ino);
+TEST_F(Announcements, OnlyAPassThatMakesAnAnnouncementWritesTheStore) {
+  sandbox.add_server();
+  std::vector<ScheduleRunRecord> runs(300);
+  for (size_t index = 0; index < runs.size(); ++index) runs[index].id = "run-" + std::to_string(index);
+  ScheduleEntry off = entry("off", ScheduleAction::Start, shifted(k_due, -5));
+  off.enabled = false;
+  store_with({announcing("stop", ScheduleAction::Stop, {600, 60}),
+              daily("daily", ScheduleAction::Backup, k_due), off},
+             runs);
+  std::atomic<int> writes = 0;
+  std::atomic<int> renames = 0;
+  before_disk_call = [&](std::string_view call) {
+    if (call == "write") ++writes;
+    return true;
+  };
+  before_rename = [&](std::string_view to) {
+    if (to.ends_with("schedules.json")) ++renames;
+    return true;
+  };
+  // Seconds before the run, and whether the pass then announces: before, in and after the windows.
+  const std::pair<int64_t, bool> passes[] = {{-3600, false}, {-601, false}, {-587, false}, {-300, false},
+                                             {-61, false},   {-60, true},   {-59, false},  {-2, false}};
+  for (const auto& [seconds, announces] : passes) {
+    writes = 0;
+    renames = 0;
+    pass(shifted(k_due, seconds));
+    EXPECT_EQ(renames, announces ? 1 : 0) << seconds;
+    if (!announces) {
+      EXPECT_EQ(writes, 0) << seconds;
+    }
+  }
+  before_disk_call = nullptr;
+  before_rename = nullptr;
+  EXPECT_EQ(stored_entry("stop").sent_announcement_offsets_seconds, std::vector<uint64_t>{60});
+  EXPECT_EQ(history().size(), 300);
 }
-#endif
 
 TEST_F(Announcements, ARunningServerGetsASayLine) {
   const ServerInstance server = start_fake();
@@ -118,6 +144,52 @@ TEST_F(Announcements, ARunningServerGetsASayLine) {
   EXPECT_EQ(received_input(server), "say [Emberkeep] 서버가 1분 뒤 재시작됩니다.\n");
   EXPECT_EQ(stored_entry("restart").sent_announcement_offsets_seconds, std::vector<uint64_t>{60});
   EXPECT_THAT(history(), IsEmpty());
+}
+
+TEST_F(Announcements, PlayersWhoWereToldHearWhenTheRunIsCalledOff) {
+  const ServerInstance server = start_fake();
+  must(send_command(app.state(), "alpha", "fake join Alex"));
+  ASSERT_TRUE(wait_for_console(server, "Alex joined the game"));
+  struct Case {
+    ScheduleAction action;
+    PlayerPolicyMode mode;
+    uint32_t defer_count;
+    bool announced;
+    ScheduleRunStatus status;
+    std::string said;
+  };
+  const Case cases[] = {
+      {ScheduleAction::Restart, PlayerPolicyMode::Delay, 0, true, ScheduleRunStatus::Delayed,
+       "say [Emberkeep] 예정된 재시작이(가) 10분 뒤로 연기되었습니다.\n"},
+      {ScheduleAction::Stop, PlayerPolicyMode::Cancel, 0, true, ScheduleRunStatus::Cancelled,
+       "say [Emberkeep] 예정된 종료이(가) 취소되었습니다.\n"},
+      {ScheduleAction::Restart, PlayerPolicyMode::Delay, 2, true, ScheduleRunStatus::Failed,
+       "say [Emberkeep] 접속자가 있어 예정된 재시작을(를) 하지 않았습니다.\n"},
+      // Nobody was told of the run, so nobody is told that it does not come.
+      {ScheduleAction::Stop, PlayerPolicyMode::Cancel, 0, false, ScheduleRunStatus::Cancelled, ""},
+  };
+  for (const Case& test : cases) {
+    ScheduleEntry schedule = announcing("called-off", test.action, {60});
+    schedule.announcements.enabled = test.announced;
+    schedule.player_policy = {.mode = test.mode, .delay_minutes = 10, .max_delays = 2};
+    schedule.defer_count = test.defer_count;
+    store_with({schedule});
+    const size_t before = received_input(server).size();
+    pass(shifted(k_due, -60));
+    pass(k_due);
+    ASSERT_EQ(history().size(), 1);
+    EXPECT_EQ(history()[0].status, test.status);
+    const std::string warned =
+        test.announced
+            ? "say [Emberkeep] 서버가 1분 뒤 " +
+                  std::string(test.action == ScheduleAction::Stop ? "종료" : "재시작") + "됩니다.\n"
+            : "";
+    EXPECT_TRUE(wait_for([&] { return received_input(server).substr(before) == warned + test.said; }))
+        << received_input(server).substr(before);
+    EXPECT_TRUE(is_running());
+  }
+  EXPECT_TRUE(
+      wait_for_console(server, "[Server] [Emberkeep] 접속자가 있어 예정된 재시작을(를) 하지 않았습니다."));
 }
 
 }  // namespace

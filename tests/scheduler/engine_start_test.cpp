@@ -4,6 +4,7 @@
 
 #include "commands/models/json.h"
 #include "commands/scheduler/schedule_engine.h"
+#include "platform/thread_name.h"
 #include "scheduler/engine_fixture.h"
 
 namespace emberkeep::test {
@@ -82,9 +83,12 @@ TEST_F(EngineStart, TheThreadRunsDueSchedulesUntilTheApplicationShutsDown) {
   store_with({entry("start", ScheduleAction::Backup, at("2024-05-01T09:00:00Z"))});
   ASSERT_TRUE(start_schedule_engine(app.handle()));
   ASSERT_TRUE(wait_for([&] { return !history().empty(); }, std::chrono::seconds(10)));
+  // Linux keeps the first 15 bytes of the name.
+  const std::string linux_thread_name = std::string(k_scheduler_thread_name).substr(0, thread_name_limit());
+  EXPECT_EQ(linux_thread_name, "emberkeep-sched");
   bool named = false;
   for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    named = named || must(read_file(task.path() / "comm")).starts_with(k_scheduler_thread_name);
+    named = named || must(read_file(task.path() / "comm")) == linux_thread_name + "\n";
   }
   EXPECT_TRUE(named);
 

@@ -132,20 +132,63 @@ TEST_F(Engine, ABackupOfARunningServerStopsAutosaveAroundTheCopy) {
   EXPECT_TRUE(is_running());
 }
 
-TEST_F(Engine, WithoutTheSaveConfirmationNothingIsCopiedAndAutosaveComesBack) {
+TEST_F(Engine, TheSaveIsConfirmedByTheServersOwnLineInEitherShape) {
+  const ServerInstance server = start_fake();
+  sandbox.write(Path(server.path) / "world" / "level.dat", "level");
+  struct Case {
+    std::string reply;
+    bool confirms;
+  };
+  const Case cases[] = {
+      {"[12:00:00] [Server thread/INFO]: Saved the game", true},
+      {"[12:00:00 INFO]: Saved the game", true},
+      {"[12:00:00] [Server thread/INFO]: Saved the world", true},
+      {"[12:00:00 INFO]: Saved the world", true},
+      {"[12:00:00] [Server thread/INFO]: <Alice> Saved the game", false},
+      {"[12:00:00 INFO]: <Alice> Saved the world", false},
+      {"[12:00:00] [Server thread/INFO]: Unknown or incomplete command, see below for error", false},
+  };
+  for (const Case& test : cases) {
+    type("fake save-reply " + test.reply);
+    const auto made = back_up_running_server(app.handle(), "alpha", "world", 1s);
+    ASSERT_TRUE(made) << test.reply << ": " << made.error();
+    EXPECT_EQ(made->kind, "world");
+    EXPECT_EQ(made->save_confirmed, test.confirms) << test.reply;
+    EXPECT_TRUE(wait_for_console(server, test.reply));
+  }
+  // Autosave came back after every copy, the unconfirmed ones included.
+  EXPECT_EQ(sandbox.files_in(Path(server.path) / "backups" / "worlds").size(), std::size(cases));
+  EXPECT_TRUE(wait_for([&] {
+    const std::string input = received_input(server);
+    size_t ons = 0;
+    for (size_t at = input.find("save-on\n"); at != std::string::npos; at = input.find("save-on\n", at + 1)) {
+      ++ons;
+    }
+    return ons == std::size(cases);
+  }));
+}
+
+TEST_F(EngineSlow, AScheduledBackupOfAServerThatNeverConfirmsIsMadeAndSaysSo) {
   const ServerInstance server = start_fake("alpha", "ignore=save-all");
   sandbox.write(Path(server.path) / "world" / "level.dat", "level");
-  const auto made = back_up_running_server(app.handle(), "alpha", "world", 1s);
-  EXPECT_EQ(made.error(), k_no_save_confirmation);
-  EXPECT_FALSE(sandbox.exists(Path(server.path) / "backups" / "worlds"));
+  ScheduleEntry backup = entry("backup", ScheduleAction::Backup, k_due);
+  backup.backup_kind = "world";
+  const ScheduleRunRecord record = run_one(backup);
+  EXPECT_EQ(record.status, ScheduleRunStatus::Completed);
+  EXPECT_EQ(record.message, std::string("world 백업을 만들었습니다. ") + k_save_not_confirmed);
+  EXPECT_THAT(sandbox.files_in(Path(server.path) / "backups" / "worlds"),
+              ElementsAre(HasSubstr("level.dat")));
   EXPECT_TRUE(wait_for([&] { return received_input(server) == "save-off\nsave-all flush\nsave-on\n"; }))
       << received_input(server);
 }
 
 TEST_F(Engine, AConfirmationBeforeTheFlushDoesNotCount) {
   const ServerInstance server = start_fake("alpha", "ignore=save-all");
+  sandbox.write(Path(server.path) / "world" / "level.dat", "level");
   append_console_line(app.handle(), "alpha", server.path, "Saved the game");
-  EXPECT_FALSE(back_up_running_server(app.handle(), "alpha", "world", 1s));
+  const auto made = back_up_running_server(app.handle(), "alpha", "world", 1s);
+  ASSERT_TRUE(made);
+  EXPECT_FALSE(made->save_confirmed);
 }
 
 TEST_F(Engine, AConfirmationInTheMovedAsidePartCounts) {
@@ -155,7 +198,9 @@ TEST_F(Engine, AConfirmationInTheMovedAsidePartCounts) {
   // The flush's reply moves the log aside: the confirmation may lie on either side of the move.
   type("fake burst 20");
   ASSERT_TRUE(wait_for_console(server, "burst done"));
-  EXPECT_EQ(back_up_running_server(app.handle(), "alpha", "world", 5s), "world");
+  const auto made = back_up_running_server(app.handle(), "alpha", "world", 5s);
+  ASSERT_TRUE(made);
+  EXPECT_TRUE(made->save_confirmed);
   set_console_log_limit(k_default_console_log_limit);
 }
 
@@ -254,12 +299,9 @@ TEST_F(Engine, AServerWhoseMarkIsHeldIsNotTouched) {
 TEST_F(Engine, AFinishThatCannotBeStoredIsReportedOnceAndItsActionNotRepeated) {
   add_fake_server(sandbox);
   store_with({entry("start", ScheduleAction::Start, k_due)});
-  // Every second save of the store fails: the announcement step's passes, the finish's does not.
-  std::atomic<int> saves = 0;
+  // Every save of the store fails, the finish's and those of its later tries.
   std::atomic<bool> failing = true;
-  before_rename = [&](std::string_view to) {
-    return !to.ends_with("/schedules.json") || !failing || ++saves % 2 == 1;
-  };
+  before_rename = [&](std::string_view to) { return !to.ends_with("/schedules.json") || !failing; };
   pass(k_due);
   EXPECT_TRUE(is_running());
   EXPECT_THAT(history(), IsEmpty());

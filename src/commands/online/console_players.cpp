@@ -10,16 +10,6 @@
 namespace emberkeep {
 namespace {
 
-/// What a console line says, without colours and without its "[time] [thread/LEVEL]: " prefix.
-std::string message_of(std::string_view line) {
-  constexpr std::string_view k_prefix_end = "]: ";
-  std::string message = strip_ansi_escapes(line);
-  if (const size_t found = message.find(k_prefix_end); found != std::string::npos) {
-    message.erase(0, found + k_prefix_end.size());
-  }
-  return message;
-}
-
 std::vector<OnlinePlayer> players_named(std::string_view comma_separated_names) {
   std::vector<OnlinePlayer> players;
   for (const std::string_view name : split(comma_separated_names, ",")) {
@@ -38,7 +28,7 @@ std::vector<OnlinePlayer> replay_joins_and_leaves(std::string_view text) {
   std::string name;
   std::string uuid;
   for (const std::string_view line : split_lines(text)) {
-    const std::string message = message_of(line);
+    const std::string message = console_line_message(line);
     if (RE2::PartialMatch(message, *identified, &name, &uuid)) {
       uuids[name] = uuid;
     } else if (RE2::PartialMatch(message, *joined, &name)) {
@@ -55,6 +45,15 @@ std::vector<OnlinePlayer> replay_joins_and_leaves(std::string_view text) {
 
 }  // namespace
 
+std::string console_line_message(std::string_view line) {
+  constexpr std::string_view k_prefix_end = "]: ";
+  std::string message = strip_ansi_escapes(line);
+  if (const size_t found = message.find(k_prefix_end); found != std::string::npos) {
+    message.erase(0, found + k_prefix_end.size());
+  }
+  return message;
+}
+
 std::optional<OnlinePlayers> players_from_list_reply(std::string_view text) {
   static LazyRE2 reply{
       R"((?i)^There\s+(?:are|is)\s+(\d+)\s+of\s+a\s+max\s+of\s+(\d+)\s+players?\s+online:?\s*(.*)$)"};
@@ -63,7 +62,8 @@ std::optional<OnlinePlayers> players_from_list_reply(std::string_view text) {
   std::string limit_digits;
   std::string names;
   for (const std::string_view line : split_lines(text)) {
-    if (!RE2::PartialMatch(message_of(line), *reply, &online_digits, &limit_digits, &names)) continue;
+    if (!RE2::PartialMatch(console_line_message(line), *reply, &online_digits, &limit_digits, &names))
+      continue;
 
     const auto online = parse_integer<uint64_t>(online_digits);
     const auto limit = parse_integer<uint64_t>(limit_digits);

@@ -12,6 +12,10 @@
 // word.
 namespace emberkeep {
 
+/// What a console line says: the text after its first "]: " ("[time] [thread/LEVEL]: " or "[time LEVEL]: "),
+/// or else the whole line, without colours. A chat line's message begins with "<name> ".
+[[nodiscard]] std::string console_line_message(std::string_view line);
+
 /// What the first reply to "list" in `text` says; none without a reply, or when its numbers are too large.
 [[nodiscard]] std::optional<OnlinePlayers> players_from_list_reply(std::string_view text);
 

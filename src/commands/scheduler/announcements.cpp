@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <limits>
+#include <tuple>
 #include <vector>
 
 #include "commands/scheduler/announcement_normalisation.h"
 #include "commands/scheduler/schedule_store.h"
+#include "commands/scheduler/schedule_values.h"
 #include "commands/server/running_servers.h"
 #include "commands/storage/registry.h"
 
@@ -14,6 +16,11 @@ namespace {
 
 /// The last whole second after its moment at which an announcement is still made.
 constexpr int64_t k_late_limit_seconds = 12;
+
+/// The line said in the game, as every line said for a schedule is.
+Result<> say(AppState& state, const std::string& server_id, const std::string& message) {
+  return send_command(state, server_id, "say " + message);
+}
 
 struct DueAnnouncement {
   ScheduleEntry entry;
@@ -35,34 +42,66 @@ bool is_due(const Instant& next_run, uint64_t offset, const Instant& now) {
   return late >= 0 && late <= k_late_limit_seconds;
 }
 
+/// The offsets of the entry that are due at `now` and not announced yet, in list order.
+std::vector<uint64_t> due_offsets(const ScheduleEntry& entry, const Instant& now) {
+  std::vector<uint64_t> due;
+  if (!announces(entry)) return due;
+  for (const uint64_t offset : entry.announcements.offsets_seconds) {
+    if (std::ranges::find(entry.sent_announcement_offsets_seconds, offset) !=
+        entry.sent_announcement_offsets_seconds.end()) {
+      continue;
+    }
+    if (is_due(*entry.next_run_at_utc, offset, now)) due.push_back(offset);
+  }
+  return due;
+}
+
+/// The due announcements, recorded in the store; the store is written only when there are some.
+Result<std::vector<DueAnnouncement>> record_due_announcements(AppState& state, const Instant& now) {
+  EK_TRY_ASSIGN(const auto lock, state.schedule_store_lock.lock_unless_poisoned());
+  EK_TRY_ASSIGN(const Path path, schedule_store_path());
+  EK_TRY_ASSIGN(const StoreSnapshot kept, kept_schedule_store(state, path, now));
+  std::vector<DueAnnouncement> due;
+  if (std::ranges::none_of(kept->schedules,
+                           [&](const ScheduleEntry& entry) { return has_due_announcement(entry, now); })) {
+    return due;
+  }
+  ScheduleStore store = *kept;
+  for (ScheduleEntry& entry : store.schedules) {
+    for (const uint64_t offset : due_offsets(entry, now)) {
+      entry.sent_announcement_offsets_seconds.push_back(offset);
+      due.push_back({entry, offset});
+    }
+  }
+  EK_TRY(write_back_and_keep(state, path, std::move(store)));
+  return due;
+}
+
+}  // namespace
+
 bool announces(const ScheduleEntry& entry) {
   return entry.enabled && (entry.action == ScheduleAction::Stop || entry.action == ScheduleAction::Restart) &&
          entry.announcements.enabled && entry.next_run_at_utc.has_value();
 }
 
-Result<std::vector<DueAnnouncement>> record_due_announcements(AppState& state, const Instant& now) {
-  EK_TRY_ASSIGN(const auto lock, state.schedule_store_lock.lock_unless_poisoned());
-  EK_TRY_ASSIGN(const Path path, schedule_store_path());
-  EK_TRY_ASSIGN(ScheduleStore store, load_schedule_store(path, now));
-  std::vector<DueAnnouncement> due;
-  for (ScheduleEntry& entry : store.schedules) {
-    if (!announces(entry)) continue;
-    const std::vector<uint64_t> offsets = entry.announcements.offsets_seconds;
-    for (const uint64_t offset : offsets) {
-      if (std::ranges::find(entry.sent_announcement_offsets_seconds, offset) !=
-          entry.sent_announcement_offsets_seconds.end()) {
-        continue;
-      }
-      if (!is_due(*entry.next_run_at_utc, offset, now)) continue;
-      entry.sent_announcement_offsets_seconds.push_back(offset);
-      due.push_back({entry, offset});
-    }
-  }
-  EK_TRY(write_back_schedule_store(path, store));
-  return due;
+bool has_due_announcement(const ScheduleEntry& entry, const Instant& now) {
+  return !due_offsets(entry, now).empty();
 }
 
-}  // namespace
+std::optional<Instant> next_announcement_moment(const ScheduleEntry& entry, const Instant& after) {
+  std::optional<Instant> next;
+  if (!announces(entry)) return next;
+  for (const uint64_t offset : entry.announcements.offsets_seconds) {
+    if (offset > uint64_t{std::numeric_limits<int64_t>::max()} ||
+        std::ranges::find(entry.sent_announcement_offsets_seconds, offset) !=
+            entry.sent_announcement_offsets_seconds.end()) {
+      continue;
+    }
+    const auto moment = entry.next_run_at_utc->plus_seconds(-static_cast<int64_t>(offset));
+    if (moment && *moment > after && (!next || *moment < *next)) next = moment;
+  }
+  return next;
+}
 
 std::string remaining_text(uint64_t offset_seconds) {
   if (offset_seconds % 60 == 0) return std::to_string(offset_seconds / 60) + "분";
@@ -93,7 +132,7 @@ Result<> send_due_announcements(const AppHandle& app, const Instant& now) {
         .message = render_announcement(entry.announcements.message_template, announcement.offset,
                                        action_word(entry.action), server ? server->name : "Minecraft 서버")};
     if (is_server_running(state, entry.server_id)) {
-      if (const auto written = send_command(state, entry.server_id, "say " + event.message); !written) {
+      if (const auto written = say(state, entry.server_id, event.message); !written) {
         event.sent = false;
         event.error = written.error();
       }
@@ -101,6 +140,29 @@ Result<> send_due_announcements(const AppHandle& app, const Instant& now) {
     app.emit("schedule-announcement", event);
   }
   return {};
+}
+
+}  // namespace emberkeep
+
+namespace emberkeep {
+
+std::string called_off_text(const ScheduleEntry& entry, CallOff kind) {
+  const std::string action(action_word(entry.action));
+  switch (kind) {
+    case CallOff::Delayed:
+      return "[Emberkeep] 예정된 " + action + "이(가) " + std::to_string(entry.player_policy.delay_minutes) +
+             "분 뒤로 연기되었습니다.";
+    case CallOff::Cancelled:
+      return "[Emberkeep] 예정된 " + action + "이(가) 취소되었습니다.";
+    case CallOff::NotMade:
+      break;
+  }
+  return "[Emberkeep] 접속자가 있어 예정된 " + action + "을(를) 하지 않았습니다.";
+}
+
+void tell_players_called_off(AppState& state, const ScheduleEntry& entry, CallOff kind) {
+  if (entry.sent_announcement_offsets_seconds.empty() || !is_server_running(state, entry.server_id)) return;
+  std::ignore = say(state, entry.server_id, sanitize_announcement_text(called_off_text(entry, kind)));
 }
 
 }  // namespace emberkeep

@@ -140,7 +140,8 @@ Result<ScheduleRunRecord> store_finish(const AppHandle& app, const FinishPlan& p
   {
     EK_TRY_ASSIGN(const auto lock, state.schedule_store_lock.lock_unless_poisoned());
     EK_TRY_ASSIGN(const Path path, schedule_store_path());
-    EK_TRY_ASSIGN(ScheduleStore store, load_schedule_store(path, scheduler_now(state)));
+    EK_TRY_ASSIGN(const StoreSnapshot kept, kept_schedule_store(state, path, scheduler_now(state)));
+    ScheduleStore store = *kept;
     for (ScheduleEntry& stored : store.schedules) {
       if (stored.id == plan.entry.id) {
         apply_finish(stored, plan);
@@ -148,7 +149,7 @@ Result<ScheduleRunRecord> store_finish(const AppHandle& app, const FinishPlan& p
       }
     }
     store.history.push_back(record);
-    EK_TRY(write_back_schedule_store(path, store));
+    EK_TRY(write_back_and_keep(state, path, std::move(store)));
   }
   app.emit("schedule-run-finished", record);
   send_schedule_notification(app, plan.entry, record.status, record.message, record.error);

@@ -60,8 +60,9 @@ Result<std::vector<ScheduleView>> list_schedules(AppState& state, const std::opt
   if (filter)
     std::erase_if(store.schedules, [&](const ScheduleEntry& entry) { return !matches(*filter, entry); });
   sort_in_next_run_order(store.schedules);
+  const ServerNames names;
   std::vector<ScheduleView> views;
-  for (const ScheduleEntry& entry : store.schedules) views.push_back(build_schedule_view(entry));
+  for (const ScheduleEntry& entry : store.schedules) views.push_back(build_schedule_view(entry, names));
   return views;
 }
 
@@ -144,14 +145,15 @@ Result<uint64_t> active_schedule_count(AppState& state, const Instant& now) {
 
 Result<std::vector<ScheduleHistoryItem>> list_schedule_history(
     AppState& state, const std::optional<ScheduleHistoryFilter>& filter, const Instant& now) {
-  EK_TRY_ASSIGN(const ScheduleStore store, read_schedule_store(state, now));
+  EK_TRY_ASSIGN(const StoreSnapshot store, read_schedule_snapshot(state, now));
   const uint64_t limit =
       std::clamp<uint64_t>(filter ? filter->limit.value_or(k_default_history_limit) : k_default_history_limit,
                            1, k_max_history_limit);
+  const ServerNames names;
   std::vector<ScheduleHistoryItem> items;
-  for (const ScheduleRunRecord& record : store.history | std::views::reverse) {
+  for (const ScheduleRunRecord& record : store->history | std::views::reverse) {
     if (items.size() == limit) break;
-    if (!filter || matches(*filter, record)) items.push_back(build_history_item(record));
+    if (!filter || matches(*filter, record)) items.push_back(build_history_item(record, names));
   }
   return items;
 }

@@ -1,7 +1,5 @@
 #include "commands/scheduler/schedule_engine.h"
 
-#include <pthread.h>
-
 #include <chrono>
 #include <exception>
 #include <system_error>
@@ -10,12 +8,14 @@
 #include <vector>
 
 #include "commands/scheduler/announcements.h"
+#include "commands/scheduler/engine_wake.h"
 #include "commands/scheduler/run_records.h"
 #include "commands/scheduler/schedule_run.h"
 #include "commands/scheduler/schedule_store.h"
 #include "commands/scheduler/scheduler_memory.h"
 #include "commands/scheduler/scheduler_tray.h"
 #include "commands/storage/names.h"
+#include "platform/thread_name.h"
 
 namespace emberkeep {
 namespace {
@@ -41,9 +41,9 @@ bool is_due(const ScheduleEntry& entry, const Instant& now) {
 
 /// The entry as the store holds it now, when it is still due at the same time as when the pass began.
 std::optional<ScheduleEntry> still_due(AppState& state, const ScheduleEntry& seen, const Instant& now) {
-  const auto store = read_schedule_store(state, now);
+  const auto store = read_schedule_snapshot(state, now);
   if (!store) return std::nullopt;
-  for (const ScheduleEntry& entry : store->schedules) {
+  for (const ScheduleEntry& entry : (*store)->schedules) {
     if (entry.id != seen.id) continue;
     if (!entry.enabled || entry.next_run_at_utc != seen.next_run_at_utc) return std::nullopt;
     return entry;
@@ -77,6 +77,47 @@ void run_due(const AppHandle& app, const ScheduleEntry& seen, const Instant& now
   }
 }
 
+/// What a pass depends on besides the clock: when it changes, the thread makes a pass even though nothing
+/// is due, so that the tray shows it and kept finishes are stored.
+struct PassInputs {
+  StoreSnapshot store;
+  size_t running_servers = 0;
+  bool has_unsaved = false;
+
+  bool operator==(const PassInputs&) const = default;
+};
+
+PassInputs inputs_of(AppState& state, StoreSnapshot store) {
+  PassInputs inputs{.store = std::move(store), .has_unsaved = !unsaved_finishes(state).empty()};
+  if (auto servers = state.running_servers.lock_unless_poisoned())
+    inputs.running_servers = (*servers)->size();
+  return inputs;
+}
+
+/// One turn of the thread at `now`: a pass when something is due or changed. Gives when to look again.
+Instant take_turn(const AppHandle& app, const Instant& now, std::optional<PassInputs>& seen) {
+  AppState& state = app.state();
+  auto store = read_schedule_snapshot(state, now);
+  const Instant fallback = now.plus_seconds(k_longest_engine_sleep.count()).value_or(now);
+  if (!store) {
+    // A pass reports nothing here either; the next turn tries again.
+    seen.reset();
+    return fallback;
+  }
+  PassInputs inputs = inputs_of(state, *store);
+  if (!seen || inputs != *seen || inputs.has_unsaved || has_due_work(**store, now)) {
+    std::ignore = run_engine_pass(app, now);
+    store = read_schedule_snapshot(state, now);
+    if (!store) {
+      seen.reset();
+      return fallback;
+    }
+    inputs = inputs_of(state, *store);
+  }
+  seen = inputs;
+  return next_engine_wake(**store, now);
+}
+
 /// The message for the tray and the page when a damaged store was put aside, or none.
 Result<std::optional<std::string>> prepare_store(AppState& state) {
   EK_TRY_ASSIGN(const auto lock, state.schedule_store_lock.lock_unless_poisoned());
@@ -86,7 +127,7 @@ Result<std::optional<std::string>> prepare_store(AppState& state) {
 
   auto store = load_schedule_store(path, scheduler_now(state));
   if (store) {
-    EK_TRY(save_schedule_store(path, *store));
+    EK_TRY(write_back_and_keep(state, path, *std::move(store)));
     return std::nullopt;
   }
   const Path kept = path_exists(path) ? path : previous;
@@ -122,11 +163,11 @@ Result<> run_engine_pass(const AppHandle& app, const Instant& now) {
   AppState& state = app.state();
   EK_TRY(send_due_announcements(app, now));
   store_unsaved_finishes(app);
-  EK_TRY_ASSIGN(const ScheduleStore store, read_schedule_store(state, now));
-  for (const ScheduleEntry& entry : store.schedules) {
-    if (!is_due(entry, now) || !mark_schedule_running(state, entry.id)) continue;
-    run_due(app, entry, now);
-    clear_schedule_running(state, entry.id);
+  EK_TRY_ASSIGN(const StoreSnapshot store, read_schedule_snapshot(state, now));
+  for (const ScheduleEntry& entry : store->schedules) {
+    if (!is_due(entry, now)) continue;
+    const RunningMark mark(state, entry.id);
+    if (mark.held()) run_due(app, entry, now);
   }
   refresh_scheduler_tray(app);
   return {};
@@ -134,14 +175,22 @@ Result<> run_engine_pass(const AppHandle& app, const Instant& now) {
 
 void run_scheduler_thread(const AppHandle& app) {
   AppState& state = app.state();
+  name_this_thread(k_scheduler_thread_name);
+  std::optional<PassInputs> seen;
   while (!state.shutting_down) {
+    const uint64_t signals = scheduler_signal_count(state);
+    const Instant now = scheduler_now(state);
+    Instant wake = now.plus_seconds(k_longest_engine_sleep.count()).value_or(now);
     if (state.app_update_phase == AppUpdatePhase::Idle) {
       try {
-        std::ignore = run_engine_pass(app, scheduler_now(state));
-      } catch (const std::exception&) {  // NOLINT(bugprone-empty-catch): the next pass tries again
+        wake = take_turn(app, now, seen);
+      } catch (const std::exception&) {  // NOLINT(bugprone-empty-catch): the next turn tries again
+        seen.reset();
       }
     }
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const auto sleep =
+        std::min<std::chrono::nanoseconds>(time_until(scheduler_now(state), wake), k_longest_engine_sleep);
+    if (sleep > std::chrono::nanoseconds::zero()) wait_for_scheduler_signal(state, signals, sleep);
   }
 }
 
@@ -154,9 +203,7 @@ Result<> start_schedule_engine(const AppHandle& app) {
     app.emit("schedule-engine-error", StartupError{.error = *message});
   }
   try {
-    std::thread engine(run_scheduler_thread, app);
-    pthread_setname_np(engine.native_handle(), k_scheduler_thread_name);
-    engine.detach();
+    std::thread(run_scheduler_thread, app).detach();
   } catch (const std::system_error& not_started) {
     return fail(std::string("예약 엔진을 시작하지 못했습니다: ") + not_started.what());
   }

@@ -2,6 +2,7 @@
 
 #include "commands/models/server_change.h"
 #include "commands/online/online_players.h"
+#include "commands/scheduler/announcements.h"
 #include "commands/scheduler/player_policy.h"
 #include "commands/scheduler/run_records.h"
 #include "commands/scheduler/scheduled_actions.h"
@@ -27,12 +28,16 @@ Result<ScheduleRunRecord> run_schedule(const AppHandle& app, const ScheduleEntry
   if (entry.action == ScheduleAction::Stop || entry.action == ScheduleAction::Restart) {
     const auto players = collect_online_players(app, entry.server_id);
     PolicyDecision decision = decide_player_policy(entry, players);
+    // Players who were told of the stop hear that it does not come.
     switch (decision.kind) {
       case PolicyDecision::Kind::Delay:
+        tell_players_called_off(state, entry, CallOff::Delayed);
         return finish_delayed_run(app, entry, scheduled_for, started_at, decision.text, manual);
       case PolicyDecision::Kind::Cancel:
+        tell_players_called_off(state, entry, CallOff::Cancelled);
         return finish(ScheduleRunStatus::Cancelled, std::move(decision.text), std::nullopt);
       case PolicyDecision::Kind::LimitReached:
+        tell_players_called_off(state, entry, CallOff::NotMade);
         return finish(ScheduleRunStatus::Failed, decision.text, decision.text);
       case PolicyDecision::Kind::Proceed:
         break;

@@ -1,11 +1,13 @@
 #include "commands/scheduler/schedule_store.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "commands/models/json.h"
 #include "commands/models/utf8.h"
 #include "commands/scheduler/announcement_normalisation.h"
 #include "commands/scheduler/next_run.h"
+#include "commands/scheduler/scheduler_memory.h"
 #include "commands/storage/atomic_write.h"
 #include "commands/storage/data_root.h"
 
@@ -16,6 +18,10 @@ constexpr uint32_t k_store_version = 2;
 constexpr uint64_t k_min_history_limit = 10;
 constexpr uint64_t k_max_history_limit = 5000;
 constexpr uint32_t k_max_grace_minutes = 1440;
+
+/// Every save of a store in this process counts here, so that a kept store is never taken for a file that
+/// was saved past it (by start-up, or by a test's own save).
+std::atomic<uint64_t> g_saves = 0;
 
 Path previous_copy_of(Path path) {
   return path.replace_extension("json.previous");
@@ -99,6 +105,17 @@ Result<ScheduleStore> read_store_text(std::string_view text) {
   return store;
 }
 
+/// The stamp of the file that `load_schedule_store` reads: the store file, or when it is absent the copy
+/// beside it.
+StoreFileStamp stamp_of(const Path& path) {
+  for (const Path& candidate : {path, previous_copy_of(path)}) {
+    if (auto modified = modified_time(candidate)) {
+      return {.size = file_size_bytes(candidate), .modified = modified};
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 Result<Path> schedule_store_path() {
@@ -128,6 +145,7 @@ Result<> save_schedule_store(const Path& path, const ScheduleStore& store) {
     }
   }
   const std::string text = to_pretty_json(store);
+  ++g_saves;
   auto written = write_file_atomic_by_steps(path, text);
   if (written) return {};
   switch (written.error().step) {
@@ -141,16 +159,50 @@ Result<> save_schedule_store(const Path& path, const ScheduleStore& store) {
   return fail("예약 파일을 교체하지 못했습니다: " + written.error().cause);
 }
 
-Result<ScheduleStore> read_schedule_store(AppState& state, const Instant& now) {
+Result<StoreSnapshot> kept_schedule_store(AppState& state, const Path& path, const Instant& now) {
+  std::optional<KeptStore>& kept = scheduler_memory(state).kept_store;
+  // The stamp is taken before the file is read: a change during the read shows at the next use.
+  const uint64_t saves = g_saves;
+  StoreFileStamp stamp = stamp_of(path);
+  if (kept && kept->path == path && kept->saves == saves && kept->stamp == stamp) return kept->store;
+  EK_TRY_ASSIGN(ScheduleStore loaded, load_schedule_store(path, now));
+  kept = KeptStore{.path = path,
+                   .stamp = std::move(stamp),
+                   .saves = saves,
+                   .store = std::make_shared<const ScheduleStore>(std::move(loaded))};
+  return kept->store;
+}
+
+Result<StoreSnapshot> read_schedule_snapshot(AppState& state, const Instant& now) {
   EK_TRY_ASSIGN(const auto lock, state.schedule_store_lock.lock_unless_poisoned());
   EK_TRY_ASSIGN(const Path path, schedule_store_path());
-  return load_schedule_store(path, now);
+  return kept_schedule_store(state, path, now);
+}
+
+Result<ScheduleStore> read_schedule_store(AppState& state, const Instant& now) {
+  EK_TRY_ASSIGN(const StoreSnapshot snapshot, read_schedule_snapshot(state, now));
+  return *snapshot;
 }
 
 Result<> write_back_schedule_store(const Path& path, ScheduleStore& store) {
   store.schema_version = k_store_version;
   keep_newest_runs(store, std::clamp(store.settings.history_limit, k_min_history_limit, k_max_history_limit));
   return save_schedule_store(path, store);
+}
+
+Result<> write_back_and_keep(AppState& state, const Path& path, ScheduleStore store) {
+  std::optional<KeptStore>& kept = scheduler_memory(state).kept_store;
+  const Result<> saved = write_back_schedule_store(path, store);
+  if (saved) {
+    kept = KeptStore{.path = path,
+                     .stamp = stamp_of(path),
+                     .saves = g_saves,
+                     .store = std::make_shared<const ScheduleStore>(std::move(store))};
+  } else {
+    kept.reset();
+  }
+  signal_scheduler(state);
+  return saved;
 }
 
 }  // namespace emberkeep

@@ -6,17 +6,24 @@
 #include "commands/storage/registry.h"
 
 namespace emberkeep {
-namespace {
 
-Omissible<std::string> server_name_of(const std::string& server_id) {
-  Result<ServerInstance> server = find_server(server_id);
-  if (!server) return std::nullopt;
-  return std::move(server->name);
+ServerNames::ServerNames() {
+  if (auto servers = load_servers()) {
+    for (ServerInstance& server : *servers) names_.emplace_back(std::move(server.id), std::move(server.name));
+  }
 }
 
-}  // namespace
+Omissible<std::string> ServerNames::of(const std::string& server_id) const {
+  const auto found = std::ranges::find(names_, server_id, &std::pair<std::string, std::string>::first);
+  if (found == names_.end()) return std::nullopt;
+  return found->second;
+}
 
 ScheduleView build_schedule_view(const ScheduleEntry& entry) {
+  return build_schedule_view(entry, ServerNames());
+}
+
+ScheduleView build_schedule_view(const ScheduleEntry& entry, const ServerNames& names) {
   std::optional<ScheduleLastResult> last_result;
   if (entry.last_run_result) {
     last_result = ScheduleLastResult{.status = *entry.last_run_result,
@@ -27,7 +34,7 @@ ScheduleView build_schedule_view(const ScheduleEntry& entry) {
   return {
       .id = entry.id,
       .server_id = entry.server_id,
-      .server_name = server_name_of(entry.server_id),
+      .server_name = names.of(entry.server_id),
       .action = entry.action,
       .trigger = entry.trigger.value_or(ScheduleTrigger{ScheduleTrigger::At{entry.scheduled_at_utc}}),
       .next_run_at = entry.next_run_at_utc,
@@ -48,12 +55,12 @@ ScheduleView build_schedule_view(const ScheduleEntry& entry) {
   };
 }
 
-ScheduleHistoryItem build_history_item(const ScheduleRunRecord& record) {
+ScheduleHistoryItem build_history_item(const ScheduleRunRecord& record, const ServerNames& names) {
   return {
       .id = record.id,
       .schedule_id = record.schedule_id,
       .server_id = record.server_id,
-      .server_name = server_name_of(record.server_id),
+      .server_name = names.of(record.server_id),
       .action = record.action,
       .status = record.status,
       .scheduled_at = record.scheduled_for_utc,
@@ -80,8 +87,8 @@ bool is_schedule_running(AppState& state, const std::string& schedule_id) {
 }
 
 bool has_active_schedules(AppState& state) {
-  const Result<ScheduleStore> store = read_schedule_store(state, current_instant());
-  return store && std::ranges::any_of(store->schedules, is_active);
+  const Result<StoreSnapshot> store = read_schedule_snapshot(state, current_instant());
+  return store && std::ranges::any_of((*store)->schedules, is_active);
 }
 
 }  // namespace emberkeep

@@ -72,12 +72,28 @@ struct ScheduleHistoryItem {
             started_at, finished_at, message, error, delay_count);
 };
 
-/// The view of `entry`, with the name of its server looked up in the registry. An entry without a trigger
-/// shows a one-off trigger at its planned run.
+/// The names of the registered servers, read from the registry once; none when it cannot be read.
+class ServerNames {
+ public:
+  /// Reads the registry.
+  ServerNames();
+  /// The name of the first server with this id; none when there is no such server.
+  [[nodiscard]] Omissible<std::string> of(const std::string& server_id) const;
+
+ private:
+  std::vector<std::pair<std::string, std::string>> names_;
+};
+
+/// The view of `entry`, with the name of its server from `names`. An entry without a trigger shows a one-off
+/// trigger at its planned run.
+[[nodiscard]] ScheduleView build_schedule_view(const ScheduleEntry& entry, const ServerNames& names);
+
+/// `build_schedule_view` with the registry read for this one view.
 [[nodiscard]] ScheduleView build_schedule_view(const ScheduleEntry& entry);
 
-/// The history item of `record`, with the name of its server looked up in the registry.
-[[nodiscard]] ScheduleHistoryItem build_history_item(const ScheduleRunRecord& record);
+/// The history item of `record`, with the name of its server from `names`.
+[[nodiscard]] ScheduleHistoryItem build_history_item(const ScheduleRunRecord& record,
+                                                     const ServerNames& names);
 
 /// Enabled and with a next run.
 [[nodiscard]] bool is_active(const ScheduleEntry& entry);

@@ -1,9 +1,12 @@
 #include "commands/scheduler/scheduled_actions.h"
 
+#include <algorithm>
 #include <string_view>
 #include <thread>
 #include <tuple>
 
+#include "commands/models/text.h"
+#include "commands/online/console_players.h"
 #include "commands/scheduler/scheduled_backup.h"
 #include "commands/server/console_log.h"
 #include "commands/server/running_servers.h"
@@ -16,27 +19,43 @@
 namespace emberkeep {
 namespace {
 
-constexpr std::string_view k_saved = "Saved the game";
+/// How the server says that it has saved its world: "Saved the game" since Minecraft 1.13, "Saved the world"
+/// before.
+constexpr std::string_view k_saved_texts[] = {"Saved the game", "Saved the world"};
+
+/// The least time from the flush to the copy, as when no confirmation is awaited.
+constexpr std::chrono::milliseconds k_least_save_pause{750};
 
 /// Where the console log stood: the length of its current file.
 uint64_t console_log_end(const Path& server_folder) {
   return file_size_bytes(console_log_path(server_folder)).value_or(0);
 }
 
-/// Whether the console log gained `k_saved` after `end`. A current file shorter than `end` was moved aside
-/// meanwhile: the rest of the older part counts then, and all of the new one.
+/// Whether a line of `text` is the server's own word that it saved, in either console shape; a chat line
+/// ("<name> Saved the game") is not.
+bool confirms_save(std::string_view text) {
+  for (const std::string_view line : split_lines(text)) {
+    const std::string message = console_line_message(line);
+    for (const std::string_view saved : k_saved_texts) {
+      if (message.starts_with(saved)) return true;
+    }
+  }
+  return false;
+}
+
+/// Whether the console log gained a confirmation after `end`. A current file shorter than `end` was moved
+/// aside meanwhile: the rest of the older part counts then, and all of the new one.
 bool saved_since(const Path& server_folder, uint64_t end) {
   const std::string current = read_file(console_log_path(server_folder)).value_or("");
-  if (current.size() >= end)
-    return std::string_view(current).substr(end).find(k_saved) != std::string_view::npos;
+  if (current.size() >= end) return confirms_save(std::string_view(current).substr(end));
   const std::string older = read_file(rotated_console_log_path(server_folder)).value_or("");
   const std::string_view rest =
       older.size() >= end ? std::string_view(older).substr(end) : std::string_view();
-  return rest.find(k_saved) != std::string_view::npos || current.find(k_saved) != std::string::npos;
+  return confirms_save(rest) || confirms_save(current);
 }
 
 bool wait_for_save(const Path& server_folder, uint64_t end, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
+  const auto deadline = std::chrono::steady_clock::now() + std::max(limit, k_least_save_pause);
   while (!saved_since(server_folder, end)) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -44,11 +63,13 @@ bool wait_for_save(const Path& server_folder, uint64_t end, std::chrono::millise
   return true;
 }
 
-Result<std::string> back_up(const AppHandle& app, const ScheduleEntry& entry) {
+Result<RunningBackup> back_up(const AppHandle& app, const ScheduleEntry& entry) {
   if (is_server_running(app.state(), entry.server_id)) {
     return back_up_running_server(app, entry.server_id, entry.backup_kind);
   }
-  return make_scheduled_backup(app.state(), entry.server_id, entry.backup_kind, false);
+  EK_TRY_ASSIGN(std::string kind,
+                make_scheduled_backup(app.state(), entry.server_id, entry.backup_kind, false));
+  return RunningBackup{.kind = std::move(kind)};
 }
 
 Result<std::string> start(const AppHandle& app, const ScheduleEntry& entry) {
@@ -89,20 +110,22 @@ Result<std::string> restart(const AppHandle& app, const ScheduleEntry& entry) {
 
 }  // namespace
 
-Result<std::string> back_up_running_server(const AppHandle& app, const std::string& server_id,
-                                           const std::string& kind, std::chrono::milliseconds limit) {
+Result<RunningBackup> back_up_running_server(const AppHandle& app, const std::string& server_id,
+                                             const std::string& kind, std::chrono::milliseconds limit) {
   AppState& state = app.state();
   EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));
   if (const auto off = send_command(state, server_id, "save-off"); !off) {
     return fail(std::string(k_no_save_confirmation) + " (" + off.error() + ")");
   }
   const uint64_t end = console_log_end(path_from_utf8(server.path));
-  auto made = [&]() -> Result<std::string> {
+  auto made = [&]() -> Result<RunningBackup> {
     if (const auto flush = send_command(state, server_id, "save-all flush"); !flush) {
       return fail(std::string(k_no_save_confirmation) + " (" + flush.error() + ")");
     }
-    if (!wait_for_save(path_from_utf8(server.path), end, limit)) return fail(k_no_save_confirmation);
-    return make_scheduled_backup(state, server_id, kind, true);
+    // A server that never confirms is backed up all the same once the wait is over.
+    const bool confirmed = wait_for_save(path_from_utf8(server.path), end, limit);
+    EK_TRY_ASSIGN(std::string made_kind, make_scheduled_backup(state, server_id, kind, true));
+    return RunningBackup{.kind = std::move(made_kind), .save_confirmed = confirmed};
   }();
   std::ignore = send_command(state, server_id, "save-on");
   return made;
@@ -119,8 +142,10 @@ Result<std::string> execute_scheduled_action(const AppHandle& app, const Schedul
     case ScheduleAction::Backup:
       break;
   }
-  EK_TRY_ASSIGN(const std::string kind, back_up(app, entry));
-  return kind + " 백업을 만들었습니다.";
+  EK_TRY_ASSIGN(const RunningBackup made, back_up(app, entry));
+  std::string message = made.kind + " 백업을 만들었습니다.";
+  if (!made.save_confirmed) message += std::string(" ") + k_save_not_confirmed;
+  return message;
 }
 
 }  // namespace emberkeep

@@ -28,6 +28,27 @@ void set_scheduler_clock(AppState& state, std::function<Instant()> clock) {
   memory.clock = std::move(clock);
 }
 
+void signal_scheduler(AppState& state) {
+  SchedulerMemory& memory = scheduler_memory(state);
+  {
+    const std::scoped_lock lock(memory.mutex);
+    ++memory.signals;
+  }
+  memory.woken.notify_all();
+}
+
+uint64_t scheduler_signal_count(AppState& state) {
+  SchedulerMemory& memory = scheduler_memory(state);
+  const std::scoped_lock lock(memory.mutex);
+  return memory.signals;
+}
+
+void wait_for_scheduler_signal(AppState& state, uint64_t seen, std::chrono::nanoseconds limit) {
+  SchedulerMemory& memory = scheduler_memory(state);
+  std::unique_lock lock(memory.mutex);
+  memory.woken.wait_for(lock, limit, [&] { return memory.signals != seen; });
+}
+
 void remember_unsaved_finish(AppState& state, FinishPlan plan) {
   SchedulerMemory& memory = scheduler_memory(state);
   const std::scoped_lock lock(memory.mutex);

@@ -7,21 +7,27 @@
 namespace emberkeep {
 
 Result<SchedulerSummary> get_scheduler_summary(AppState& state, const Instant& now) {
-  EK_TRY_ASSIGN(ScheduleStore store, read_schedule_store(state, now));
-  std::erase_if(store.schedules, [](const ScheduleEntry& entry) { return !is_active(entry); });
-  sort_in_next_run_order(store.schedules);
+  EK_TRY_ASSIGN(const StoreSnapshot store, read_schedule_snapshot(state, now));
+  // The first active schedule by next run; of equal ones the first in the file.
+  const ScheduleEntry* next = nullptr;
+  uint64_t active_count = 0;
+  for (const ScheduleEntry& entry : store->schedules) {
+    if (!is_active(entry)) continue;
+    ++active_count;
+    if (next == nullptr || *entry.next_run_at_utc < *next->next_run_at_utc) next = &entry;
+  }
 
   EK_TRY_ASSIGN(const auto running, state.running_schedule_ids.lock_unless_poisoned());
   SchedulerSummary summary{
-      .active_count = store.schedules.size(),
+      .active_count = active_count,
       .running_job_count = running->size(),
       .missed_count = static_cast<uint64_t>(
-          std::ranges::count(store.history, ScheduleRunStatus::Missed, &ScheduleRunRecord::status)),
+          std::ranges::count(store->history, ScheduleRunStatus::Missed, &ScheduleRunRecord::status)),
       .background_requirement =
           "Emberkeep가 실행 중이어야 예약이 작동합니다. PC가 꺼져 있거나 절전 상태이면 "
           "실행되지 않을 수 있습니다.",
   };
-  if (!store.schedules.empty()) summary.next_schedule = build_schedule_view(store.schedules.front());
+  if (next != nullptr) summary.next_schedule = build_schedule_view(*next);
   return summary;
 }
 

@@ -4,7 +4,8 @@
 //   java [options] -jar X    behaves like the console of a Minecraft server, as the fake server jar of the
 //                            Linux tests does: "list", "say", "save-all", "save-off", "save-on", "stop", and
 //                            "fake join|leave NAME" (with the offline UUID line), "fake log TEXT", "fake
-//                            burst N", "fake crash", "fake exit CODE", "fake stdout HEX", "fake stderr HEX".
+//                            burst N", "fake crash", "fake exit CODE", "fake stdout HEX", "fake stderr HEX",
+//                            "fake save-reply LINE" (from then on "save-all" gets exactly that line).
 //                            The file fake-server.properties in the working folder may set ignore=stop,list
 //                            (no reaction), stop-delay-ms=N and on-start=A;B (commands run right after
 //                            "Done"). Each run leaves its process id in fake-server.pid and what it received
@@ -22,6 +23,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -66,6 +68,14 @@ void flush_log() {
   const std::scoped_lock lock(output);
   latest_log.flush();
   std::fflush(stdout);
+}
+
+/// Writes `line` as it is, without the format's prefix.
+void log_line(const std::string& line) {
+  const std::scoped_lock lock(output);
+  latest_log << line << "\r\n";
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fwrite("\r\n", 1, 2, stdout);
 }
 
 void info(const std::string& message) {
@@ -162,6 +172,8 @@ class FakeServer {
            " players online: " + names);
     } else if (name == "say") {
       info("[Server] " + rest);
+    } else if (name == "save-all" && save_reply_) {
+      log_line(*save_reply_);
     } else if (name == "save-all") {
       info("Saving the game (this may take a moment!)");
       info("Saved the game");
@@ -197,6 +209,8 @@ class FakeServer {
       info(rest + " left the game");
     } else if (name == "log") {
       log("ERROR", rest);
+    } else if (name == "save-reply") {
+      save_reply_ = rest;
     } else if (name == "burst") {
       for (int number = 0; number < std::stoi(rest); ++number) info("burst " + std::to_string(number));
       info("burst done");
@@ -225,6 +239,7 @@ class FakeServer {
   std::map<std::string, std::string> properties_;
   std::set<std::string> ignored_;
   std::vector<std::string> players_;
+  std::optional<std::string> save_reply_;
 };
 
 }  // namespace
