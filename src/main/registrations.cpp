@@ -15,8 +15,9 @@
 namespace emberkeep {
 namespace {
 
-/// Puts right what an earlier run left half done, takes over the servers it left running, then starts the scheduler engine and its
-/// notification-area icon, which the engine's passes refresh. An error stops the start.
+/// Puts right what an earlier run left half done, takes over the servers it left running, then starts the
+/// scheduler engine and its notification-area icon, which the engine's passes refresh. An error stops the
+/// start.
 Result<> setup_app(const AppHandle& app) {
   recover_interrupted_changes();
   take_over_earlier_runs(app);

@@ -137,7 +137,8 @@ TEST_F(Interruption, HalfWrittenBackupsAreNeitherListedNorRestoredAndGoAtTheNext
 
 TEST_F(Interruption, AFullDiskNamesTheBackupThatFailed) {
   add_full_server();
-  const SystemCallHook hook([](std::string_view call) { return call != "copy_file_range" && call != "write"; });
+  const SystemCallHook hook(
+      [](std::string_view call) { return call != "copy_file_range" && call != "write"; });
   EXPECT_EQ(error_of(create_backup(app.state(), "alpha", "world", false)),
             "백업을 만들지 못했습니다: Input/output error (os error 5)");
   EXPECT_EQ(error_of(create_backup(app.state(), "alpha", "mods", false)),
@@ -155,7 +156,8 @@ TEST_F(Interruption, ThePlantedJournalOfAnInterruptedRestoreIsUndoneOrFinishedAt
   fs::rename(server_path("world"), pre_restore / ".emberkeep-partial-full-pre-restore-1/world");
   sandbox.write(pre_restore / ".emberkeep-partial-full-pre-restore-1/restore-manifest.json", "[\"world\"]");
   write(".folder-1-restore/level.dat", "half of the backup");
-  const char* journal = "{\"change\":\"restore\",\"items\":[\"world\",\"world_the_end\"],\"existed\":[\"world\"]}";
+  const char* journal =
+      "{\"change\":\"restore\",\"items\":[\"world\",\"world_the_end\"],\"existed\":[\"world\"]}";
   sandbox.write(pre_restore / ".emberkeep-journal-full-pre-restore-1.json", journal);
   write("world_the_end/level.dat", "no part of the server before");
   // A second one whose safety copy is whole: only its journal was left.

@@ -16,9 +16,8 @@ using namespace std::chrono_literals;
 class Tasks : public BackupTest {
  public:
   Tasks()
-      : dispatcher(backup_commands(), [this](std::function<void()> task) {
-          workers.emplace_back(std::move(task));
-        }) {}
+      : dispatcher(backup_commands(),
+                   [this](std::function<void()> task) { workers.emplace_back(std::move(task)); }) {}
   ~Tasks() override {
     for (std::thread& worker : workers) worker.join();
   }
@@ -42,8 +41,7 @@ class Tasks : public BackupTest {
 TEST_F(Tasks, OtherCommandsAnswerWhileABackupOrARestoreCopies) {
   add_full_server();
   const std::string world = backup("world").id;
-  for (const auto& [name, arguments] :
-       std::vector<std::pair<std::string, std::string>>{
+  for (const auto& [name, arguments] : std::vector<std::pair<std::string, std::string>>{
            {"create_backup", R"({"serverId":"alpha","kind":"full"})"},
            {"restore_backup", R"({"serverId":"alpha","backupId":")" + world + "\"}"}}) {
     SCOPED_TRACE(name);

@@ -110,10 +110,9 @@ Result<BackupInfo> create_backup(AppState& state, const std::string& server_id, 
   EK_TRY_ASSIGN(const BackupSource source, find_source(*backup_kind, server_folder));
 
   const Path kind_folder = server_folder / "backups" / backup_kind_folder(*backup_kind);
-  const Result<Path> backup = make_backup_folder(kind_folder, kind + "-" + file_timestamp(),
-                                                 [&](const Path& folder) {
-                                                   return copy_source(server_folder, source, folder);
-                                                 });
+  const Result<Path> backup =
+      make_backup_folder(kind_folder, kind + "-" + file_timestamp(),
+                         [&](const Path& folder) { return copy_source(server_folder, source, folder); });
   if (!backup) return fail(std::string(k_not_made) + backup.error());
   return BackupInfo{
       .id = backup->filename().string(),

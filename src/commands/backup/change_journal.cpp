@@ -24,7 +24,8 @@ struct RecoveryTexts {
 
 RecoveryTexts recovery_texts(std::string_view change) {
   if (change == "import") {
-    return {"지난 월드 가져오기가 중단되어 가져오기 전 상태로 되돌렸습니다.", "중단된 지난 월드 가져오기를 마쳤습니다.",
+    return {"지난 월드 가져오기가 중단되어 가져오기 전 상태로 되돌렸습니다.",
+            "중단된 지난 월드 가져오기를 마쳤습니다.",
             "지난 월드 가져오기가 중단되었고 가져오기 전 상태로 되돌리지 못했습니다: "};
   }
   return {"지난 복원이 중단되어 복원 전 상태로 되돌렸습니다.", "중단된 지난 복원을 마쳤습니다.",
@@ -68,9 +69,9 @@ Result<> recover(ChangeJournal& journal, const Path& file) {
 }  // namespace
 
 Path journal_file(const PartialFolder& aside) {
-  return aside.whole.parent_path() / path_from_utf8(std::string(k_journal_prefix) +
-                                                    aside.whole.filename().string() +
-                                                    std::string(k_journal_suffix));
+  return aside.whole.parent_path() /
+         path_from_utf8(std::string(k_journal_prefix) + aside.whole.filename().string() +
+                        std::string(k_journal_suffix));
 }
 
 Result<> write_journal(const ChangeJournal& journal) {
@@ -125,8 +126,8 @@ void recover_interrupted_changes(const Path& server_folder) {
         continue;
       }
       if (const Result<> recovered = recover(*journal, file); !recovered) {
-        report_start_up_notice(server_folder, "중단된 지난 변경의 기록을 읽지 못했습니다: " + recovered.error() +
-                                                  " (" + utf8_of_path(file) + ")");
+        report_start_up_notice(server_folder, "중단된 지난 변경의 기록을 읽지 못했습니다: " +
+                                                  recovered.error() + " (" + utf8_of_path(file) + ")");
       }
     }
   }

@@ -25,9 +25,8 @@ Result<> replace_through_temporary(const Path& target, const Path& aside, const 
 }  // namespace
 
 Result<> replace_file_from_backup(const Path& source, const Path& target, const Path& aside) {
-  return replace_through_temporary(target, aside, "file", [&](const Path& temporary) {
-    return copy_file_over(source, temporary);
-  });
+  return replace_through_temporary(target, aside, "file",
+                                   [&](const Path& temporary) { return copy_file_over(source, temporary); });
 }
 
 Result<> replace_folder_from_backup(const Path& source, const Path& target, const Path& aside) {

@@ -7,7 +7,6 @@
 #include "commands/backup/change_journal.h"
 #include "commands/backup/item_replacement.h"
 #include "commands/backup/restore_plan.h"
-#include "commands/models/json_reader.h"
 #include "commands/models/server_change.h"
 #include "commands/storage/atomic_write.h"
 #include "commands/storage/file_helpers.h"
@@ -51,7 +50,8 @@ Result<Path> find_backup(const Path& server_folder, const std::string& backup_id
 }
 
 /// The items that the server folder holds, in order: the safety copy's manifest.
-Result<std::vector<std::string>> existing_items(const Path& server_folder, const std::vector<std::string>& items) {
+Result<std::vector<std::string>> existing_items(const Path& server_folder,
+                                                const std::vector<std::string>& items) {
   std::vector<std::string> existing;
   for (const std::string& item : items) {
     EK_TRY(safe_file_name(item, "복원 대상"));

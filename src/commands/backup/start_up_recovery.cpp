@@ -19,7 +19,8 @@ void recover_backups_at_start_up(const Path& server_folder) {
     if (!name.starts_with(k_world_import_staging_prefix) && !is_replacement_copy_name(name)) continue;
     const Result<> removed = remove_tree(entry);
     std::fprintf(stderr, "Emberkeep: %s: %s\n",
-                 removed ? "중단된 작업이 남긴 임시 폴더를 지웠습니다" : "중단된 작업이 남긴 임시 폴더를 지우지 못했습니다",
+                 removed ? "중단된 작업이 남긴 임시 폴더를 지웠습니다"
+                         : "중단된 작업이 남긴 임시 폴더를 지우지 못했습니다",
                  utf8_of_path(entry).c_str());
   }
 }

@@ -104,7 +104,8 @@ Result<ChangeJournal> begin_import(const Path& server_folder, const WorldFolderP
     journal.record.items.push_back(name);
     if (path_or_link_exists(target)) journal.record.existed.push_back(name);
   }
-  EK_TRY_ASSIGN(journal.aside, create_partial_folder(server_folder / "backups" / "worlds", "import-" + stamp));
+  EK_TRY_ASSIGN(journal.aside,
+                create_partial_folder(server_folder / "backups" / "worlds", "import-" + stamp));
   if (const Result<> written = write_journal(journal); !written) {
     std::ignore = remove_file(journal_file(journal.aside));
     std::ignore = remove_tree(journal.aside.partial);
@@ -202,8 +203,8 @@ Result<WorldImportResult> import_world(AppState& state, const std::string& serve
       .backup_path = replaced ? std::optional(journal->aside.whole.string()) : std::nullopt,
       .size_bytes = candidate.size_bytes,
       .imported_dimensions = *dimensions,
-      .message =
-          replaced ? "기존 월드를 백업하고 선택한 월드로 교체했습니다." : "선택한 월드를 서버에 적용했습니다.",
+      .message = replaced ? "기존 월드를 백업하고 선택한 월드로 교체했습니다."
+                          : "선택한 월드를 서버에 적용했습니다.",
   };
 }
 

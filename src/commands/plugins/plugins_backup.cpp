@@ -9,8 +9,9 @@ namespace emberkeep {
 Result<std::optional<Path>> backup_plugins_folder(const Path& server_folder) {
   const Path plugins = server_folder / "plugins";
   if (!path_exists(plugins)) return std::nullopt;
-  EK_TRY_ASSIGN(Path copy, make_backup_folder(server_folder / "backups" / "plugins", file_timestamp(),
-                                              [&](const Path& folder) { return copy_dir_recursive(plugins, folder); }));
+  EK_TRY_ASSIGN(Path copy,
+                make_backup_folder(server_folder / "backups" / "plugins", file_timestamp(),
+                                   [&](const Path& folder) { return copy_dir_recursive(plugins, folder); }));
   return copy;
 }
 
