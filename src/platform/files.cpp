@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/file_descriptor.h"
+#include "platform/open_file_copy.h"
 #include "platform/os_error.h"
 
 namespace emberkeep {
@@ -183,26 +184,38 @@ Result<> rename_path(const Path& from, const Path& to) {
   return outcome_of_call(std::rename(from.c_str(), to.c_str()) == 0);
 }
 
+Result<> copy_open_file(const FileDescriptor& source, const struct stat& source_status,
+                        const FileDescriptor& target) {
+  if (!S_ISREG(source_status.st_mode))
+    return fail(os_error_text(std::make_error_code(std::errc::invalid_argument)));
+  struct stat target_status {};
+  if (::fstat(target.get(), &target_status) != 0) return fail(last_os_error_text());
+  // Emptying the target first would lose the content of a file copied onto itself.
+  if (target_status.st_dev == source_status.st_dev && target_status.st_ino == source_status.st_ino) {
+    return fail(os_error_text(std::make_error_code(std::errc::file_exists)));
+  }
+  if (!S_ISREG(target_status.st_mode))
+    return fail(os_error_text(std::make_error_code(std::errc::invalid_argument)));
+  // ext4 writes a file that was emptied this way out to the disk when it is closed, so a new one is not.
+  if ((target_status.st_size > 0 && ::ftruncate(target.get(), 0) != 0) ||
+      ::fchmod(target.get(), source_status.st_mode & 07777) != 0) {
+    return fail(last_os_error_text());
+  }
+  EK_TRY(copy_in_kernel(source, target, source_status.st_size));
+  // Goes on from where the kernel stopped, or copies all where it cannot.
+  return read_chunks(source, [&](std::string_view chunk) { return target.write_all(chunk); });
+}
+
 Result<> copy_file_over(const Path& from, const Path& to) {
-  const FileDescriptor source = open_path(from, O_RDONLY);
+  // Without O_NONBLOCK, opening a named pipe would wait for a writer, and one at `to` for a reader; neither
+  // is ever read or written, as only regular files pass.
+  const FileDescriptor source = open_path(from, O_RDONLY | O_NONBLOCK);
   struct stat status {};
   if (!source || ::fstat(source.get(), &status) != 0) return fail(last_os_error_text());
   if (!S_ISREG(status.st_mode)) return fail(os_error_text(std::make_error_code(std::errc::invalid_argument)));
-  const FileDescriptor target = open_path(to, O_WRONLY | O_CREAT);
-  struct stat target_status {};
-  if (!target || ::fstat(target.get(), &target_status) != 0) return fail(last_os_error_text());
-  // Emptying the target first would lose the content of a file copied onto itself.
-  if (target_status.st_dev == status.st_dev && target_status.st_ino == status.st_ino) {
-    return fail(os_error_text(std::make_error_code(std::errc::file_exists)));
-  }
-  // ext4 writes a file that was emptied this way out to the disk when it is closed, so a new one is not.
-  if ((target_status.st_size > 0 && ::ftruncate(target.get(), 0) != 0) ||
-      ::fchmod(target.get(), status.st_mode & 07777) != 0) {
-    return fail(last_os_error_text());
-  }
-  EK_TRY(copy_in_kernel(source, target, status.st_size));
-  // Goes on from where the kernel stopped, or copies all where it cannot.
-  return read_chunks(source, [&](std::string_view chunk) { return target.write_all(chunk); });
+  const FileDescriptor target = open_path(to, O_WRONLY | O_CREAT | O_NONBLOCK);
+  if (!target) return fail(last_os_error_text());
+  return copy_open_file(source, status, target);
 }
 
 Result<bool> copy_file_if_new(const Path& from, const Path& to) {

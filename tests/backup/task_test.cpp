@@ -45,15 +45,15 @@ TEST_F(Tasks, OtherCommandsAnswerWhileABackupOrARestoreCopies) {
            {"create_backup", R"({"serverId":"alpha","kind":"full"})"},
            {"restore_backup", R"({"serverId":"alpha","backupId":")" + world + "\"}"}}) {
     SCOPED_TRACE(name);
-    // The long command stops at its first byte written until the other commands have answered.
+    // The long command stops at the first file it copies until the other commands have answered. (Not at a
+    // write: the atomic writes of small files, which the registry's readers wait for, are no copy.)
     std::promise<void> released;
     std::shared_future<void> release = released.get_future().share();
     std::promise<void> reached;
     bool first = true;
     const std::thread::id main_thread = std::this_thread::get_id();
     const SystemCallHook hook([&](std::string_view call) {
-      const bool writes = call == "copy_file_range" || call == "write";
-      if (writes && std::this_thread::get_id() != main_thread && first) {
+      if (call == "copy_file_range" && std::this_thread::get_id() != main_thread && first) {
         first = false;
         reached.set_value();
         release.wait_for(10s);

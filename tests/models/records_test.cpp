@@ -143,7 +143,7 @@ TEST(Records, ResultsKeepTheKeysThatThePageReads) {
       {keys<WorldInfo>(), "name path sizeBytes dimension modifiedAt"},
       {keys<WorldFolderCandidate>(), "sourcePath name sizeBytes hasNether hasEnd playerDataCount"},
       {keys<PluginFile>(), "name fileName path sizeBytes"},
-      {keys<BackupInfo>(), "id serverId kind path createdAt sizeBytes"},
+      {keys<BackupInfo>(), "id serverId kind path createdAt sizeBytes leftOut"},
       {keys<JavaInstall>(), "path version majorVersion vendor recommended"},
       {keys<ModInfo>(), "name projectId version fileName side required"},
       {keys<PlayerEntry>(), "name uuid"},

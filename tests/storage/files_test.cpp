@@ -96,16 +96,20 @@ TEST_F(Files, RemovingATreeRemovesLinksButNotWhatTheyLeadTo) {
   EXPECT_EQ(sandbox.read("kept/file"), "kept");
 }
 
-TEST_F(Files, WalksFollowLinksButNeverGoInCircles) {
+TEST_F(Files, SizesAndCopiesFollowOnlyTheLinkTheyAreGivenAndNeverGoInCircles) {
   sandbox.write("world/region/r", "123");
   sandbox.write("elsewhere/e", "45");
   std::filesystem::create_directory_symlink("..", "world/region/back");
   std::filesystem::create_directory_symlink("../elsewhere", "world/out");
 
-  EXPECT_EQ(path_size_bytes("world"), 5U);
+  EXPECT_EQ(path_size_bytes("world"), 3U);
+  std::filesystem::create_directory_symlink("world", "linked-world");
+  EXPECT_EQ(path_size_bytes("linked-world"), 3U);
   EXPECT_EQ(path_size_bytes("missing"), 0U);
   must(copy_dir_recursive("world", "world/copy"));
-  EXPECT_THAT(sandbox.files_in("world/copy"), ElementsAre("out/e", "region/r"));
+  // In the copy `out` leads to world/elsewhere, which is not there.
+  EXPECT_THAT(sandbox.files_in("world/copy"), ElementsAre("out", "region/r"));
+  EXPECT_EQ(std::filesystem::read_symlink("world/copy/region/back"), "..");
 }
 
 TEST_F(Files, BackupsOfOneSecondAreAllKept) {

@@ -56,7 +56,8 @@ Result<BackupSource> find_source(BackupKind kind, const Path& server_folder) {
   return source;
 }
 
-Result<> copy_full(const Path& server_folder, const BackupSource& source, const Path& backup) {
+Result<> copy_full(const Path& server_folder, const BackupSource& source, const Path& backup,
+                   LeftOutLines& left_out) {
   for (const char* file : k_full_files) {
     if (is_file(server_folder / file)) EK_TRY(copy_file_over(server_folder / file, backup / file));
   }
@@ -64,21 +65,24 @@ Result<> copy_full(const Path& server_folder, const BackupSource& source, const 
   folders.insert(folders.end(), source.worlds.begin(), source.worlds.end());
   for (const std::string& folder : folders) {
     const Path name = path_from_utf8(folder);
-    if (is_folder(server_folder / name)) EK_TRY(copy_dir_recursive(server_folder / name, backup / name));
+    if (is_folder(server_folder / name)) {
+      EK_TRY(copy_dir_recursive(server_folder / name, backup / name, &left_out));
+    }
   }
   return {};
 }
 
-Result<> copy_source(const Path& server_folder, const BackupSource& source, const Path& backup) {
+Result<> copy_source(const Path& server_folder, const BackupSource& source, const Path& backup,
+                     LeftOutLines& left_out) {
   switch (source.kind) {
     case BackupKind::Jar:
       return copy_file_over(server_folder / "server.jar", backup / "server.jar");
     case BackupKind::Full:
-      return copy_full(server_folder, source, backup);
+      return copy_full(server_folder, source, backup, left_out);
     case BackupKind::Mods:
     case BackupKind::Plugins:
     case BackupKind::World:
-      return copy_dir_recursive(source.folder, backup);
+      return copy_dir_recursive(source.folder, backup, &left_out);
   }
   return {};
 }
@@ -110,9 +114,10 @@ Result<BackupInfo> create_backup(AppState& state, const std::string& server_id, 
   EK_TRY_ASSIGN(const BackupSource source, find_source(*backup_kind, server_folder));
 
   const Path kind_folder = server_folder / "backups" / backup_kind_folder(*backup_kind);
-  const Result<Path> backup =
-      make_backup_folder(kind_folder, kind + "-" + file_timestamp(),
-                         [&](const Path& folder) { return copy_source(server_folder, source, folder); });
+  LeftOutLines left_out;
+  const Result<Path> backup = make_backup_folder(
+      kind_folder, kind + "-" + file_timestamp(),
+      [&](const Path& folder) { return copy_source(server_folder, source, folder, left_out); });
   if (!backup) return fail(std::string(k_not_made) + backup.error());
   return BackupInfo{
       .id = backup->filename().string(),
@@ -121,6 +126,7 @@ Result<BackupInfo> create_backup(AppState& state, const std::string& server_id, 
       .path = backup->string(),
       .created_at = now_rfc3339(),
       .size_bytes = path_size_bytes(*backup),
+      .left_out = std::move(left_out),
   };
 }
 

@@ -58,7 +58,7 @@ Result<> check_not_in_use(const Path& chosen, const WorldFolderPaths& targets) {
 
 /// Copies the new world into the staging folder and gives the dimensions that it brings.
 Result<std::vector<std::string>> stage(const Path& chosen, const std::array<std::optional<Path>, 3>& siblings,
-                                       const WorldFolderPaths& staged) {
+                                       const WorldFolderPaths& staged, LeftOutLines& left_out) {
   std::vector<std::string> dimensions;
   for (size_t index = 0; index < 3; ++index) {
     const std::optional<Path> source = index == 0 ? std::optional(chosen) : siblings[index];
@@ -68,7 +68,7 @@ Result<std::vector<std::string>> stage(const Path& chosen, const std::array<std:
       continue;
     }
     Result<> copied = create_folders(staged[index]);
-    if (copied) copied = copy_dir_recursive(*source, staged[index]);
+    if (copied) copied = copy_dir_recursive(*source, staged[index], &left_out);
     if (!copied) return fail(std::string(k_staging_failures[index]) + copied.error());
     std::ignore = remove_file(staged[index] / "session.lock");
     dimensions.emplace_back(k_dimension_labels[index]);
@@ -175,7 +175,8 @@ Result<WorldImportResult> import_world(AppState& state, const std::string& serve
   EK_TRY(remove_tree(staging));
   EK_TRY(create_folders(staging));
   const WorldFolderPaths staged = world_folder_paths(staging, level_name);
-  const auto dimensions = stage(*chosen, siblings, staged);
+  LeftOutLines left_out;
+  const auto dimensions = stage(*chosen, siblings, staged, left_out);
   if (!dimensions) {
     std::ignore = remove_tree(staging);
     return fail(dimensions.error());
@@ -198,13 +199,15 @@ Result<WorldImportResult> import_world(AppState& state, const std::string& serve
   }
   std::ignore = remove_tree(staging);
   const bool replaced = !journal->record.existed.empty();
+  std::string message =
+      replaced ? "기존 월드를 백업하고 선택한 월드로 교체했습니다." : "선택한 월드를 서버에 적용했습니다.";
+  for (const std::string& line : left_out) message += "\n" + line;
   return WorldImportResult{
       .world_name = level_name,
       .backup_path = replaced ? std::optional(journal->aside.whole.string()) : std::nullopt,
       .size_bytes = candidate.size_bytes,
       .imported_dimensions = *dimensions,
-      .message = replaced ? "기존 월드를 백업하고 선택한 월드로 교체했습니다."
-                          : "선택한 월드를 서버에 적용했습니다.",
+      .message = std::move(message),
   };
 }
 

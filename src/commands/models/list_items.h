@@ -70,8 +70,10 @@ struct BackupInfo {
   std::string path;
   std::string created_at;
   uint64_t size_bytes = 0;
+  /// One line for each entry that the copy left out ("복사하지 않은 항목 (…): …"); empty in listings.
+  std::vector<std::string> left_out;
 
-  EK_RECORD(BackupInfo, id, server_id, kind, path, created_at, size_bytes);
+  EK_RECORD(BackupInfo, id, server_id, kind, path, created_at, size_bytes, left_out);
 };
 
 /// One Java runtime found on this computer.

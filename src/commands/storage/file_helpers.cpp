@@ -1,10 +1,12 @@
 #include "commands/storage/file_helpers.h"
 
+#include <iostream>
 #include <set>
 
 #include "commands/models/utf8.h"
 #include "commands/storage/backup_folders.h"
 #include "commands/storage/time_stamps.h"
+#include "platform/tree_copy.h"
 #include "platform/utf8_path.h"
 
 namespace emberkeep {
@@ -18,31 +20,38 @@ Result<> require_utf8(std::string_view bytes) {
   return {};
 }
 
-uint64_t measure(const Path& path, OpenFolders& open_folders) {
+uint64_t measure(const Path& path, OpenFolders& open_folders, bool inside = false) {
+  // As a copy, so a link kept in a backup (to the home folder, say) counts for nothing.
+  if (inside && is_link(path)) return 0;
   if (is_file(path)) return file_size_bytes(path).value_or(0);
   const Result<Path> folder = canonical_path(path);
   if (!folder || !open_folders.insert(*folder).second) return 0;
 
   uint64_t size = 0;
   for (const Path& entry : list_folder(path).value_or(std::vector<Path>()))
-    size += measure(entry, open_folders);
+    size += measure(entry, open_folders, true);
   open_folders.erase(*folder);
   return size;
 }
 
-Result<> copy_folder(const Path& source, const Path& destination, OpenFolders open_folders) {
-  EK_TRY_ASSIGN(const Path real_source, canonical_path(source));
-  if (!open_folders.insert(real_source).second) return {};
-  EK_TRY(create_folders(destination));
-  EK_TRY_ASSIGN(const Path real_destination, canonical_path(destination));
-  open_folders.insert(real_destination);
-
-  EK_TRY_ASSIGN(const std::vector<Path> entries, list_folder(source));
-  for (const Path& entry : entries) {
-    const Path target = destination / entry.filename();
-    EK_TRY(is_folder(entry) ? copy_folder(entry, target, open_folders) : copy_file_over(entry, target));
+std::string_view left_out_kind_name(LeftOutKind kind) {
+  switch (kind) {
+    case LeftOutKind::Pipe:
+      return "이름 있는 파이프";
+    case LeftOutKind::Socket:
+      return "소켓";
+    case LeftOutKind::Device:
+      return "장치 파일";
+    case LeftOutKind::Link:
+      return "링크";
   }
-  return {};
+  return "";
+}
+
+/// The entry's path from the copied folder's own name on: "world/pipe".
+std::string left_out_line(const Path& source, const LeftOutEntry& entry) {
+  const Path shown = source.filename() / entry.path.lexically_relative(source);
+  return "복사하지 않은 항목 (" + std::string(left_out_kind_name(entry.kind)) + "): " + utf8_of_path(shown);
 }
 
 }  // namespace
@@ -81,9 +90,17 @@ uint64_t path_size_bytes(const Path& path) {
   return measure(path, open_folders);
 }
 
-Result<> copy_dir_recursive(const Path& source, const Path& destination) {
-  if (!path_exists(source)) return {};
-  return copy_folder(source, destination, {});
+Result<> copy_dir_recursive(const Path& source, const Path& destination, LeftOutLines* left_out) {
+  EK_TRY_ASSIGN(const std::vector<LeftOutEntry> entries, copy_tree(source, destination));
+  for (const LeftOutEntry& entry : entries) {
+    std::string line = left_out_line(source, entry);
+    if (left_out != nullptr) {
+      left_out->push_back(std::move(line));
+    } else {
+      std::cerr << "Emberkeep: " << line << '\n';
+    }
+  }
+  return {};
 }
 
 Result<Path> make_stamped_copy(const Path& source, const Path& folder) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/result.h"
@@ -21,13 +22,20 @@ namespace emberkeep {
 [[nodiscard]] Result<> read_text_file_in_chunks(const Path& path,
                                                 const std::function<void(std::string_view)>& receive);
 
-/// The size of a file or of a whole tree; whatever cannot be read counts as 0.
-/// Links are followed, except one that leads back to a folder being measured.
+/// The size of a file or of a whole tree; whatever cannot be read counts as 0. `path` is followed when it is
+/// a link; links inside it count as 0, as `copy_dir_recursive` copies none of what they lead to.
 [[nodiscard]] uint64_t path_size_bytes(const Path& path);
 
+/// The lines that tell what a copy left out.
+using LeftOutLines = std::vector<std::string>;
+
 /// Merges the folder `source` into `destination`, stopping at the first failure; does nothing when `source`
-/// is missing. Links are followed, except one that leads back to a folder being copied or to the destination.
-[[nodiscard]] Result<> copy_dir_recursive(const Path& source, const Path& destination);
+/// is missing. `source` is followed when it is a link; links inside it are copied as links and never
+/// followed (left out on Windows), and named pipes, sockets and devices are left out unopened (`copy_tree`).
+/// Each entry left out gets one line, such as "복사하지 않은 항목 (이름 있는 파이프): world/pipe", added to
+/// `left_out`, or written to stderr when the caller has no answer to put it in.
+[[nodiscard]] Result<> copy_dir_recursive(const Path& source, const Path& destination,
+                                          LeftOutLines* left_out = nullptr);
 
 /// Copies `source` into `folder` (created when missing) as "<file stamp>-<its name>" and gives the copy's
 /// path. Never replaces an earlier copy: a taken name gets "_2", "_3"... before its extension.

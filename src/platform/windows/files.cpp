@@ -7,6 +7,8 @@
 
 #include "platform/os_error.h"
 #include "platform/windows/handle.h"
+#include "platform/windows/held_file_wait.h"
+#include "platform/windows/open_file_copy.h"
 #include "platform/windows/windows_error.h"
 
 // The Windows side of files.h. Every file is opened with all three sharing modes, so that as on Linux a file
@@ -95,6 +97,39 @@ Result<> truncate_and_write(const Handle& file, std::string_view bytes) {
 }
 
 }  // namespace
+
+windows::Handle windows::open_source_file(const Path& path, DWORD flags) {
+  Handle file;
+  std::ignore = retry_while_held(
+      [&] {
+        file = open_path(path, GENERIC_READ, OPEN_EXISTING, flags);
+        return static_cast<bool>(file);
+      },
+      [](DWORD error) {
+        // Denied, a file is for good; so is a folder opened as a file.
+        return error == ERROR_SHARING_VIOLATION;
+      });
+  return file;
+}
+
+Result<> windows::copy_open_file(const Handle& source, const Path& to) {
+  EK_TRY(regular_file_size(source));
+  const Handle target = open_path(to, GENERIC_WRITE | GENERIC_READ, OPEN_ALWAYS);
+  BY_HANDLE_FILE_INFORMATION source_information{};
+  BY_HANDLE_FILE_INFORMATION target_information{};
+  if (!target || !::GetFileInformationByHandle(source.get(), &source_information) ||
+      !::GetFileInformationByHandle(target.get(), &target_information)) {
+    return fail(last_windows_error_text());
+  }
+  // Emptying the target first would lose the content of a file copied onto itself.
+  if (source_information.dwVolumeSerialNumber == target_information.dwVolumeSerialNumber &&
+      source_information.nFileIndexHigh == target_information.nFileIndexHigh &&
+      source_information.nFileIndexLow == target_information.nFileIndexLow) {
+    return fail(os_error_text(std::make_error_code(std::errc::file_exists)));
+  }
+  if (!::SetEndOfFile(target.get())) return fail(last_windows_error_text());
+  return read_chunks(source, [&](std::string_view chunk) { return write_all(target, chunk); });
+}
 
 bool path_or_link_exists(const Path& path) {
   return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -216,42 +251,23 @@ Result<bool> create_folder_if_new(const Path& folder) {
 }
 
 Result<> rename_path(const Path& from, const Path& to) {
-  // Write-through: the call returns once the move is on the disk. Windows refuses to replace a file that some
-  // handle holds open, even one that shares deletion, as a reader's does for a moment: the move is tried
-  // again for up to a second, unless the target is a folder, which no retry makes replaceable.
-  for (int attempt = 0;; ++attempt) {
-    if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-      return {};
-    const DWORD error = ::GetLastError();
-    const DWORD target = ::GetFileAttributesW(to.c_str());
-    const bool held_open = (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) &&
-                           target != INVALID_FILE_ATTRIBUTES && (target & FILE_ATTRIBUTE_DIRECTORY) == 0;
-    if (!held_open || attempt == 100) {
-      ::SetLastError(error);
-      return fail(last_windows_error_text());
-    }
-    ::Sleep(10);
-  }
+  // Write-through: the call returns once the move is on the disk. Windows refuses to move a file, or a folder
+  // with a file inside, that some handle holds open, and to replace a file so held, even by a handle that
+  // shares deletion, as a reader's or a virus scanner's does for a moment: the move is tried again for up to
+  // a second, unless the target is a folder, which no retry makes replaceable.
+  const bool moved = windows::retry_while_held(
+      [&] {
+        return ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+      },
+      [&](DWORD /*error*/) {
+        const DWORD target = ::GetFileAttributesW(to.c_str());
+        return target == INVALID_FILE_ATTRIBUTES || (target & FILE_ATTRIBUTE_DIRECTORY) == 0;
+      });
+  return outcome_of_call(moved);
 }
 
 Result<> copy_file_over(const Path& from, const Path& to) {
-  const Handle source = open_for_reading(from);
-  EK_TRY(regular_file_size(source));
-  const Handle target = open_path(to, GENERIC_WRITE | GENERIC_READ, OPEN_ALWAYS);
-  BY_HANDLE_FILE_INFORMATION source_information{};
-  BY_HANDLE_FILE_INFORMATION target_information{};
-  if (!target || !::GetFileInformationByHandle(source.get(), &source_information) ||
-      !::GetFileInformationByHandle(target.get(), &target_information)) {
-    return fail(last_windows_error_text());
-  }
-  // Emptying the target first would lose the content of a file copied onto itself.
-  if (source_information.dwVolumeSerialNumber == target_information.dwVolumeSerialNumber &&
-      source_information.nFileIndexHigh == target_information.nFileIndexHigh &&
-      source_information.nFileIndexLow == target_information.nFileIndexLow) {
-    return fail(os_error_text(std::make_error_code(std::errc::file_exists)));
-  }
-  if (!::SetEndOfFile(target.get())) return fail(last_windows_error_text());
-  return read_chunks(source, [&](std::string_view chunk) { return write_all(target, chunk); });
+  return windows::copy_open_file(windows::open_source_file(from), to);
 }
 
 Result<bool> copy_file_if_new(const Path& from, const Path& to) {

@@ -233,6 +233,8 @@ export interface BackupInfo {
   path: string;
   createdAt: string;
   sizeBytes: number;
+  /** One line for each entry that the copy left out; empty in listings. */
+  leftOut: string[];
 }
 
 export interface AppUpdateEnvironment {

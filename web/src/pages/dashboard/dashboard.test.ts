@@ -11,7 +11,7 @@ import {
 } from "./dashboardState";
 
 function backup(id: string, createdAt: string): BackupInfo {
-  return { id, serverId: "s", kind: "world", path: `/b/${id}`, createdAt, sizeBytes: 0 };
+  return { id, serverId: "s", kind: "world", path: `/b/${id}`, createdAt, sizeBytes: 0, leftOut: [] };
 }
 
 function schedule(id: string, fields: Partial<ScheduleView>): ScheduleView {

@@ -55,7 +55,9 @@ export function BackupsPanel({ server }: { server: ServerInstance }) {
     setBackupError(null);
     try {
       const made = await commandApi.createBackup(serverId, kind);
-      setBackupNotice(`${server.name} 서버의 ${made.kind} 백업을 만들었습니다.`);
+      setBackupNotice(
+        [`${server.name} 서버의 ${made.kind} 백업을 만들었습니다.`, ...made.leftOut].join("\n"),
+      );
       await loadBackups();
     } catch (failure) {
       setBackupError(failureMessage(failure, "백업을 만들지 못했습니다."));

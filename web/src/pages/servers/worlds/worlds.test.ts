@@ -70,20 +70,30 @@ test.each<[ServerStatus, string[], boolean]>([
   expect(worldChangeBlocked(serverStatus, busyKeys, ["world-select", "world-import"])).toBe(blocked);
 });
 
+const imported = "월드를 가져왔습니다.";
+const leftOut = "복사하지 않은 항목 (이름 있는 파이프): world/pipe";
+
 test.each([
   [
     "C:\\servers\\a\\backups\\worlds\\world-1",
+    imported,
     "월드를 가져왔습니다. 적용된 차원: 오버월드, 네더 · 기존 월드 백업: C:\\servers\\a\\backups\\worlds\\world-1",
   ],
-  [null, "월드를 가져왔습니다. 적용된 차원: 오버월드, 네더"],
-  ["", "월드를 가져왔습니다. 적용된 차원: 오버월드, 네더"],
-])("an import with the backup %j reports %s", (backupPath, text) => {
+  [null, imported, "월드를 가져왔습니다. 적용된 차원: 오버월드, 네더"],
+  ["", imported, "월드를 가져왔습니다. 적용된 차원: 오버월드, 네더"],
+  // The lines of what the copy left out come after the summary, one a line.
+  [
+    null,
+    `${imported}\n${leftOut}\n${leftOut}`,
+    `월드를 가져왔습니다. 적용된 차원: 오버월드, 네더\n${leftOut}\n${leftOut}`,
+  ],
+])("an import with the backup %j and the message %j reports %s", (backupPath, message, text) => {
   const result = {
     worldName: "world",
     backupPath,
     sizeBytes: 1,
     importedDimensions: ["오버월드", "네더"],
-    message: "월드를 가져왔습니다.",
+    message,
   };
   expect(importDoneMessage(result)).toBe(text);
 });

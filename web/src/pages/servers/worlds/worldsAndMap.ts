@@ -50,5 +50,7 @@ export function importQuestion(name: string): string {
 
 export function importDoneMessage({ message, importedDimensions, backupPath }: WorldImportResult): string {
   const backup = backupPath ? ` · 기존 월드 백업: ${backupPath}` : "";
-  return `${message} 적용된 차원: ${importedDimensions.join(", ")}${backup}`;
+  // Lines after the first tell what the copy left out.
+  const [summary, ...leftOut] = message.split("\n");
+  return [`${summary} 적용된 차원: ${importedDimensions.join(", ")}${backup}`, ...leftOut].join("\n");
 }
