@@ -12,10 +12,12 @@
 #include "commands/backup/backup_sets.h"
 #include "commands/backup/restore_backup.h"
 #include "commands/storage/file_helpers.h"
+#include "commands/storage/registry.h"
 #include "fixtures/app/recording_app.h"
 #include "fixtures/support/results.h"
 #include "fixtures/support/sandbox.h"
 #include "fixtures/support/seconds_of.h"
+#include "platform/utf8_path.h"
 
 namespace emberkeep::test {
 namespace {
@@ -46,6 +48,23 @@ void generate_world(const Path& world) {
   must(write_file(world / "level.dat", "level"));
 }
 
+/// A registered server with a generated world, and where `cp -a` puts its copy.
+struct ServerWithWorld {
+  ServerWithWorld() : id(sandbox.add_server().id) {
+    world = path_from_utf8(must(find_server(id)).path) / "world";
+    generate_world(world);
+    size = path_size_bytes(world);
+    copy = sandbox.path("cp-copy");
+  }
+
+  Sandbox sandbox;
+  RecordingApp app;
+  std::string id;
+  Path world;
+  uint64_t size = 0;
+  Path copy;
+};
+
 /// Runs ours and the shell's `command` by turns, so that a busy machine slows both, each after a sync of the
 /// disk so that it starts with nothing of the other's left to write back; `check_and_clean` follows each
 /// turn. Reports each throughput over the `size` bytes and "ratio", ours over the command's.
@@ -74,21 +93,15 @@ void take_turns(benchmark::State& state, uint64_t size, const std::function<void
 
 /// A "world" backup, flushed before it takes its name, against `cp -a` of the world and `sync`.
 void world_backup(benchmark::State& state) {
-  const Sandbox sandbox;
-  RecordingApp app;
-  const ServerInstance server = sandbox.add_server();
-  const Path world = Path(server.path) / "world";
-  generate_world(world);
-  const uint64_t size = path_size_bytes(world);
-  const Path copy = sandbox.path("cp-copy");
+  ServerWithWorld server;
   BackupInfo made;
   take_turns(
-      state, size, [&] { made = must(create_backup(app.state(), server.id, "world", false)); },
-      "cp -a '" + world.string() + "' '" + copy.string() + "' && sync",
+      state, server.size, [&] { made = must(create_backup(server.app.state(), server.id, "world", false)); },
+      "cp -a '" + server.world.string() + "' '" + server.copy.string() + "' && sync",
       [&] {
-        if (made.size_bytes != size) state.SkipWithError("the backup is incomplete");
+        if (made.size_bytes != server.size) state.SkipWithError("the backup is incomplete");
         must(remove_tree(made.path));
-        must(remove_tree(copy));
+        must(remove_tree(server.copy));
       },
       "backup_MB/s", "cp_a_sync_MB/s");
 }
@@ -97,21 +110,15 @@ BENCHMARK(world_backup)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillis
 /// A restore of that backup, which moves the current world into its safety copy, copies the backup in and
 /// flushes, against `cp -a` of the backup and `sync`.
 void world_restore(benchmark::State& state) {
-  const Sandbox sandbox;
-  RecordingApp app;
-  const ServerInstance server = sandbox.add_server();
-  const Path world = Path(server.path) / "world";
-  generate_world(world);
-  const BackupInfo backup = must(create_backup(app.state(), server.id, "world", false));
-  const uint64_t size = path_size_bytes(world);
-  const Path copy = sandbox.path("cp-copy");
+  ServerWithWorld server;
+  const BackupInfo backup = must(create_backup(server.app.state(), server.id, "world", false));
   take_turns(
-      state, size, [&] { must(restore_backup(app.state(), server.id, backup.id)); },
-      "cp -a '" + backup.path + "' '" + copy.string() + "' && sync",
+      state, server.size, [&] { must(restore_backup(server.app.state(), server.id, backup.id)); },
+      "cp -a '" + backup.path + "' '" + server.copy.string() + "' && sync",
       [&] {
-        if (path_size_bytes(world) != size) state.SkipWithError("the restore is incomplete");
-        must(remove_tree(Path(server.path) / "backups" / "pre-restore"));
-        must(remove_tree(copy));
+        if (path_size_bytes(server.world) != server.size) state.SkipWithError("the restore is incomplete");
+        must(remove_tree(server.world.parent_path() / "backups" / "pre-restore"));
+        must(remove_tree(server.copy));
       },
       "restore_MB/s", "cp_a_sync_MB/s");
 }

@@ -41,16 +41,20 @@ Result<Path> make_backup_folder(const Path& parent, std::string_view name,
   return folder.whole;
 }
 
+void remove_left_behind(const Path& path, std::string_view what) {
+  const Result<> removed = remove_tree(path);
+  const std::string text = "Emberkeep: 중단된 작업이 남긴 " + std::string(what) +
+                           (removed ? " 지웠습니다: " : " 지우지 못했습니다(" + removed.error() + "): ") +
+                           utf8_of_path(path);
+  std::fprintf(stderr, "%s\n", text.c_str());
+}
+
 void remove_partial_backups(const Path& server_folder) {
   for (const Path& kind_folder : list_folder(server_folder / "backups").value_or(std::vector<Path>())) {
     if (!is_folder(kind_folder)) continue;
     for (const Path& entry : list_folder(kind_folder).value_or(std::vector<Path>())) {
-      if (!entry.filename().string().starts_with(k_partial_backup_prefix)) continue;
-      const Result<> removed = remove_tree(entry);
-      std::fprintf(stderr, "Emberkeep: %s: %s\n",
-                   removed ? "중단되어 완성되지 않은 백업을 지웠습니다"
-                           : "중단되어 완성되지 않은 백업을 지우지 못했습니다",
-                   utf8_of_path(entry).c_str());
+      if (entry.filename().string().starts_with(k_partial_backup_prefix))
+        remove_left_behind(entry, "미완성 백업을");
     }
   }
 }

@@ -32,6 +32,10 @@ struct PartialFolder {
 [[nodiscard]] Result<Path> make_backup_folder(const Path& parent, std::string_view name,
                                               const std::function<Result<>(const Path& folder)>& fill);
 
+/// Removes something that a stopped process left behind, with one line on standard error that names `what`
+/// (with its object particle, such as "임시 폴더를") and the path, and says whether it went.
+void remove_left_behind(const Path& path, std::string_view what);
+
 /// Removes every backup that a stopped process left half-written in the folders of the server's `backups`,
 /// with one line on standard error for each.
 void remove_partial_backups(const Path& server_folder);
