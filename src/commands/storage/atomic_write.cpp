@@ -3,6 +3,8 @@
 #include <mutex>
 
 #include "commands/storage/file_helpers.h"
+#include "platform/digest.h"
+#include "platform/utf8_path.h"
 
 namespace emberkeep {
 namespace {
@@ -54,14 +56,13 @@ Result<> write_file_atomic(const Path& target, std::string_view bytes, const Pat
 }
 
 Path partial_file_beside(const Path& target) {
-  // Joined as paths: on Windows a path made from a std::string does not read it as UTF-8.
-  Path name = ".";
-  name += target.filename();
-  return target.parent_path() / (name += ".partial");
+  // Named by a digest of the jar's name rather than the name itself, which may take all the room a name has.
+  const std::string digest = hex_digest(DigestAlgorithm::Sha256, utf8_of_path(target.filename()));
+  return target.parent_path() / (std::string(k_partial_prefix) + digest.substr(0, 16) + k_partial_suffix);
 }
 
 Result<> write_jar_atomic(const Path& target, std::string_view bytes) {
-  // The temporary's name is the target's own, so only writes of the same jar could meet, and a server's jars
+  // The temporary's name stands for the target's own, so only writes of the same jar could meet, and a server's jars
   // are changed only under its change mark: no need to make writes of other files wait.
   const Path temporary = partial_file_beside(target);
   if (auto moved = move_into_place(bytes, temporary, target); !moved) {

@@ -19,8 +19,14 @@ namespace emberkeep {
 /// The same by way of another `temporary` file in the target's folder.
 [[nodiscard]] Result<> write_file_atomic(const Path& target, std::string_view bytes, const Path& temporary);
 
-/// The temporary beside `target` through which a jar is put in place: a hidden name that does not end in
-/// ".jar", so that no listing ever takes a half-written file for a jar.
+/// How the temporary files of `partial_file_beside` are named: the prefix, 16 hexadecimal digits, the suffix.
+inline constexpr char k_partial_prefix[] = ".emberkeep-";
+inline constexpr char k_partial_suffix[] = ".partial";
+
+/// The temporary beside `target` through which a jar is put in place: a short hidden name that does not end
+/// in ".jar", so that no listing ever takes a half-written file for a jar, and that fits wherever the jar's
+/// own name fits. Always the same for one target; two targets share one only if 64 bits of their names'
+/// SHA-256 digests do.
 [[nodiscard]] Path partial_file_beside(const Path& target);
 
 /// `write_file_atomic` by way of `partial_file_beside(target)`. Two writes of the same target must not
