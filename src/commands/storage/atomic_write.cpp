@@ -93,14 +93,26 @@ std::expected<void, AtomicWriteFailure> write_file_atomic_by_steps(const Path& t
   return write_through(target, bytes, Path(target) += ".tmp");
 }
 
-Result<std::optional<std::string>> read_or_restore_text(const Path& target) {
-  const std::scoped_lock lock(write_mutex);
-  EK_TRY_ASSIGN(std::optional<std::string> text, read_text_file_if_present(target));
-  if (text) return text;
+namespace {
 
-  EK_TRY_ASSIGN(text, read_text_file_if_present(previous_copy_of(target)));
-  if (text) EK_TRY(rename_path(previous_copy_of(target), target));
-  return text;
+Result<std::optional<std::string>> read_or_restore(const Path& target, const auto& read) {
+  const std::scoped_lock lock(write_mutex);
+  EK_TRY_ASSIGN(std::optional<std::string> content, read(target));
+  if (content) return content;
+
+  EK_TRY_ASSIGN(content, read(previous_copy_of(target)));
+  if (content) EK_TRY(rename_path(previous_copy_of(target), target));
+  return content;
+}
+
+}  // namespace
+
+Result<std::optional<std::string>> read_or_restore_text(const Path& target) {
+  return read_or_restore(target, read_text_file_if_present);
+}
+
+Result<std::optional<std::string>> read_or_restore_bytes(const Path& target) {
+  return read_or_restore(target, read_file_if_present);
 }
 
 }  // namespace emberkeep

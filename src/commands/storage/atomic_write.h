@@ -64,4 +64,7 @@ struct AtomicWriteFailure {
 /// first put back. None only when neither exists.
 [[nodiscard]] Result<std::optional<std::string>> read_or_restore_text(const Path& target);
 
+/// `read_or_restore_text` for content that need not be UTF-8.
+[[nodiscard]] Result<std::optional<std::string>> read_or_restore_bytes(const Path& target);
+
 }  // namespace emberkeep
