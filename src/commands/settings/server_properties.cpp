@@ -45,6 +45,20 @@ Result<> mirror_port(const std::string& server_id, const PropertiesMap& properti
   return {};
 }
 
+/// The file with the payload's entries, after a copy of what it held before.
+Result<> write_properties(const ServerInstance& server, const ServerPropertiesPayload& payload) {
+  // A linked file stays linked: the link's target is what gets replaced.
+  const Path file = resolved_path(path_from_utf8(server.path) / k_properties_file);
+  std::string base = "# Minecraft server properties\n";
+  if (path_exists(file)) {
+    EK_TRY_ASSIGN(base, read_text_file(file));
+    // Each backup gets a name of its own, so a second save in the same second keeps the first original.
+    EK_TRY(backup_server_file(path_from_utf8(server.path), k_properties_file, "properties"));
+  }
+  // Replaced whole or not at all: a torn file would lose every game setting.
+  return write_file_atomic(file, rewrite_properties(base, payload.properties));
+}
+
 }  // namespace
 
 Result<PropertiesMap> read_server_properties(const std::string& server_id) {
@@ -61,16 +75,9 @@ Result<> save_server_properties(const std::string& server_id, const ServerProper
     return fail("server.properties 항목이 안전하지 않습니다: " + *key);
   }
 
-  // A linked file stays linked: the link's target is what gets replaced.
-  const Path file = resolved_path(path_from_utf8(server.path) / k_properties_file);
-  std::string base = "# Minecraft server properties\n";
-  if (path_exists(file)) {
-    EK_TRY_ASSIGN(base, read_text_file(file));
-    // Each backup gets a name of its own, so a second save in the same second keeps the first original.
-    EK_TRY(backup_server_file(path_from_utf8(server.path), k_properties_file, "properties"));
+  if (const auto written = write_properties(server, payload); !written) {
+    return fail("server.properties를 저장하지 못했습니다: " + written.error());
   }
-  // Replaced whole or not at all: a torn file would lose every game setting.
-  EK_TRY(write_file_atomic(file, rewrite_properties(base, payload.properties)));
   return mirror_port(server_id, payload.properties);
 }
 
