@@ -10,13 +10,15 @@
 #include "commands/server/stop_server.h"
 #include "main/all_commands.h"
 #include "main/application_context.h"
+#include "main/start_up_recovery.h"
 
 namespace emberkeep {
 namespace {
 
-/// Takes over the servers an earlier run left behind, then starts the scheduler engine and its
+/// Puts right what an earlier run left half done, takes over the servers it left running, then starts the scheduler engine and its
 /// notification-area icon, which the engine's passes refresh. An error stops the start.
 Result<> setup_app(const AppHandle& app) {
+  recover_interrupted_changes();
   take_over_earlier_runs(app);
   EK_TRY(start_schedule_engine(app));
   return create_scheduler_tray(app);

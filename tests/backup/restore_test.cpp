@@ -228,6 +228,11 @@ TEST_F(Restore, PutsEachKindBackAfterASafetyCopyOfWhatItReplaces) {
     EXPECT_EQ(server_files(*this), test.expected(before));
 
     const Texts copies = safety_copies();
+    if (error != "(no error)") {
+      // The items moved aside went back to their places: nothing is left to keep, nor anything hidden.
+      EXPECT_THAT(copies, IsEmpty());
+      continue;
+    }
     ASSERT_EQ(copies.size(), 1);
     EXPECT_THAT(copies[0], StartsWith("full-pre-restore-"));
     const Path safety = server_path("backups/pre-restore/" + copies[0]);

@@ -6,6 +6,7 @@
 #include <csignal>
 
 #include "backup/backup_test.h"
+#include "commands/backup/start_up_recovery.h"
 #include "commands/models/json_reader.h"
 
 namespace emberkeep::test {
@@ -29,7 +30,10 @@ TreeContent server_files(const BackupTest& test) {
 /// The server folder without its backups, whose names differ from one set-up to the next.
 TreeContent restorable_files(const TreeContent& tree) {
   TreeContent files = tree;
-  std::erase_if(files, [](const auto& entry) { return entry.first.starts_with("backups"); });
+  // The console log is where the next start tells what it put back.
+  std::erase_if(files, [](const auto& entry) {
+    return entry.first.starts_with("backups") || entry.first == "logs/emberkeep-console.log";
+  });
   return files;
 }
 
@@ -110,23 +114,32 @@ class Rollback : public BackupTest {
     }
   }
 
-  /// Checks what one restore under faults answered and left.
+  /// Checks what one restore under faults answered and left: the server as before, or the restore complete;
+  /// where the rollback itself failed, the next start puts the server back.
   void check_outcome(const std::string& answer, const TreeContent& before, const TreeContent& restored) {
-    const TreeContent after = server_files(*this);
     if (answer == "(no error)") {
       // A fault in a call whose failure changes nothing, such as clearing away a leftover.
-      EXPECT_EQ(restorable_files(after), restorable_files(restored));
-    } else if (answer.starts_with(k_not_rolled_back)) {
+      EXPECT_EQ(restorable_files(server_files(*this)), restorable_files(restored));
+      return;
+    }
+    if (answer.starts_with(k_not_rolled_back)) {
       const size_t at = answer.rfind("; 안전 백업: ");
       ASSERT_NE(at, std::string::npos);
-      const Path safety = answer.substr(at + std::string_view("; 안전 백업: ").size());
-      EXPECT_TRUE(is_at_or_below_text(safety)) << safety;
-      expect_complete_safety_copy(safety, before);
+      EXPECT_TRUE(is_at_or_below_text(answer.substr(at + std::string_view("; 안전 백업: ").size())));
+      recover_backups_at_start_up(server_path());
     } else {
       EXPECT_TRUE(answer.starts_with(k_rolled_back) || answer.starts_with(k_no_safety_copy) ||
                   answer.starts_with(k_no_safety_folder))
           << answer;
-      EXPECT_EQ(after, before);
+    }
+    EXPECT_EQ(restorable_files(server_files(*this)), restorable_files(before));
+  }
+
+  /// Nothing hidden is left in the server folder or among its backups.
+  void expect_no_leftovers() {
+    for (const auto& [name, value] : tree_content(server_path())) {
+      const bool hidden = name.starts_with(".") || name.find("/.") != std::string::npos;
+      EXPECT_FALSE(hidden && (name.starts_with(".") || name.starts_with("backups/"))) << name;
     }
   }
 
@@ -155,6 +168,9 @@ class Rollback : public BackupTest {
           answer = restore(id);
         }
         check_outcome(answer, before, restored);
+        SCOPED_TRACE(answer);
+        recover_backups_at_start_up(server_path());
+        expect_no_leftovers();
         if (HasFailure()) return;
       }
     }
@@ -165,26 +181,30 @@ TEST_F(Rollback, OneFailedSystemCallAnywhereLeavesTheServerAsBeforeOrTheRestoreC
   inject_faults(false);
 }
 
-TEST_F(Rollback, AFailingDiskLeavesTheServerAsBeforeOrACompleteSafetyCopy) {
+TEST_F(Rollback, AFailingDiskLeavesTheServerAsBeforeOnceTheNextStartHasRun) {
   inject_faults(true);
 }
 
-TEST_F(Rollback, TheSafetyCopyIsFlushedBeforeTheFirstItemIsReplaced) {
+TEST_F(Rollback, NothingIsDeletedAndTheRestoredItemsAreFlushedBeforeTheSafetyCopyIsWhole) {
   const auto [calls, restored] = trace(scenarios()[0]);
   const auto flush = std::ranges::find(calls, "syncfs");
   ASSERT_NE(flush, calls.end());
-  // Before the flush, only the manifest is renamed into place; the replacing starts after it.
-  EXPECT_EQ(std::ranges::count(calls.begin(), flush, "rename"), 1);
-  EXPECT_GT(std::ranges::count(flush, calls.end(), "rename"), 5);
+  EXPECT_EQ(std::ranges::count(calls, "syncfs"), 1);
+  // Before the flush the items only move; after it, the safety copy is renamed to its whole name.
+  // No folder goes, and no file but what the two atomic writes (manifest and journal) clear away.
+  EXPECT_EQ(std::ranges::count(calls.begin(), flush, "rmdir"), 0);
+  EXPECT_LE(std::ranges::count(calls.begin(), flush, "unlink"), 2);
+  EXPECT_GT(std::ranges::count(calls.begin(), flush, "rename"), 10);
+  EXPECT_EQ(std::ranges::count(flush, calls.end(), "rename"), 1);
 }
 
 #ifndef _WIN32  // fork
-TEST_F(Rollback, ARestoreKilledAtAnyStepLeavesTheServerUntouchedOrACompleteSafetyCopy) {
+TEST_F(Rollback, ARestoreKilledAtAnyStepIsAfterTheNextStartUndoneOrCompleteWithNothingLeftBehind) {
   for (const Scenario& scenario : {scenarios()[0], scenarios()[4]}) {
     SCOPED_TRACE(scenario.name);
-    const size_t call_count = trace(scenario).first.size();
-    for (size_t k = 0; k < call_count; ++k) {
-      SCOPED_TRACE("killed before call " + std::to_string(k));
+    const auto [calls, restored] = trace(scenario);
+    for (size_t k = 0; k < calls.size(); ++k) {
+      SCOPED_TRACE("killed before call " + std::to_string(k) + " (" + calls[k] + ")");
       const std::string id = set_up(scenario);
       const TreeContent before = server_files(*this);
       const pid_t child = ::fork();
@@ -199,14 +219,17 @@ TEST_F(Rollback, ARestoreKilledAtAnyStepLeavesTheServerUntouchedOrACompleteSafet
       ::waitpid(child, &status, 0);
       ASSERT_TRUE(WIFSIGNALED(status));
 
+      recover_backups_at_start_up(server_path());
+      const TreeContent after = restorable_files(server_files(*this));
       const Texts copies = safety_copies();
-      ASSERT_LE(copies.size(), 1);
-      const Path safety = copies.empty() ? Path() : server_path("backups/pre-restore") / copies[0];
-      if (copies.empty() || !exists(safety / "restore-manifest.json")) {
-        EXPECT_EQ(server_files(*this), before);
+      if (after == restorable_files(restored)) {
+        ASSERT_EQ(copies.size(), 1);
+        expect_complete_safety_copy(server_path("backups/pre-restore") / copies[0], before);
       } else {
-        expect_complete_safety_copy(safety, before);
+        EXPECT_EQ(after, restorable_files(before));
+        EXPECT_THAT(copies, IsEmpty());
       }
+      expect_no_leftovers();
       if (HasFailure()) return;
     }
   }

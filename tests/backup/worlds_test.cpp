@@ -1,5 +1,6 @@
 #include "backup/backup_test.h"
 #include "commands/backup/commands.h"
+#include "commands/backup/start_up_recovery.h"
 #include "commands/backup/world_import.h"
 #include "commands/backup/world_list.h"
 #include "commands/models/server_change.h"
@@ -194,8 +195,9 @@ TEST_F(Worlds, AFailedSwapPutsTheOldWorldBack) {
   sandbox.write("plain/level.dat", "plain");
   const TreeContent before = tree_content(server_path());
   {
+    // Renamed: the journal, then the three old world folders aside, then the first new one into place.
     size_t renames = 0;
-    const SystemCallHook hook([&](std::string_view call) { return call != "rename" || renames++ != 0; });
+    const SystemCallHook hook([&](std::string_view call) { return call != "rename" || renames++ != 4; });
     EXPECT_EQ(
         error_of(import(sandbox.path("plain"))),
         "새 월드를 적용하지 못했습니다: Input/output error (os error 5)\n기존 월드는 자동으로 복원했습니다.");
@@ -204,30 +206,38 @@ TEST_F(Worlds, AFailedSwapPutsTheOldWorldBack) {
   std::erase_if(after, [](const auto& entry) { return entry.first.starts_with("backups"); });
   EXPECT_EQ(after, before);
 
-  // A disk that fails from the swap on: the backup is named, and whole.
+  // A disk that fails from the first new folder on: the backup holding the old world is named, and whole; the
+  // next start puts it back and leaves nothing hidden behind.
   fs::remove_all(server_path("backups/worlds"));
   std::string answer;
   {
-    bool failing = false;
-    const SystemCallHook hook([&](std::string_view call) {
-      failing = failing || call == "rename";
-      return !failing;
-    });
+    size_t renames = 0;
+    const SystemCallHook hook([&](std::string_view call) { return call != "rename" || renames++ < 4; });
     answer = error_of(import(sandbox.path("plain")));
   }
   EXPECT_THAT(
       answer,
       StartsWith(
           "새 월드를 적용하지 못했습니다: Input/output error (os error 5)\n자동 복원에도 실패했습니다: "));
-  const Texts imports = files("backups/worlds");
-  ASSERT_FALSE(imports.empty());
-  const Path backup = server_path("backups/worlds") / Path(imports[0]).begin()->string();
-  EXPECT_THAT(answer, testing::EndsWith("\n백업 위치: " + backup.string()));
+  const size_t at = answer.rfind("\n백업 위치: ");
+  ASSERT_NE(at, std::string::npos);
+  const Path backup = answer.substr(at + std::string_view("\n백업 위치: ").size());
+  EXPECT_EQ(backup.parent_path(), server_path("backups/worlds"));
   TreeContent old_world;
   for (const char* world : {"world", "world_nether", "world_the_end"}) {
     for (const auto& entry : item_content(before, world)) old_world.insert(entry);
   }
   EXPECT_EQ(tree_content(backup), old_world);
+
+  recover_backups_at_start_up(server_path());
+  after = tree_content(server_path());
+  EXPECT_THAT(files("backups/worlds"), IsEmpty());
+  std::erase_if(after, [](const auto& entry) {
+    return entry.first.starts_with("backups") || entry.first == "logs/emberkeep-console.log";
+  });
+  EXPECT_EQ(after, before);
+  EXPECT_THAT(read("logs/emberkeep-console.log"),
+              HasSubstr("Emberkeep: 지난 월드 가져오기가 중단되어 가져오기 전 상태로 되돌렸습니다.\n"));
 }
 
 TEST_F(Worlds, ThePickerDescribesAWorldAndAnswersNullWithoutADesktop) {

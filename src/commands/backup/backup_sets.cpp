@@ -6,6 +6,8 @@
 #include "commands/backup/backup_kinds.h"
 #include "commands/backup/created_at.h"
 #include "commands/backup/level_name.h"
+#include "commands/models/server_change.h"
+#include "commands/storage/backup_folders.h"
 #include "commands/storage/file_helpers.h"
 #include "commands/storage/registry.h"
 #include "commands/storage/time_stamps.h"
@@ -16,19 +18,50 @@ namespace {
 
 constexpr std::array k_full_files{"server.jar", "server.properties", "eula.txt", "runtime.json", "core.json"};
 
-Result<> copy_folder_contents(const Path& server_folder, const std::string& name, const Path& backup) {
-  const Path source = server_folder / path_from_utf8(name);
-  if (!is_folder(source)) return fail("백업할 " + name + " 폴더가 없습니다.");
-  return copy_dir_recursive(source, backup);
+constexpr std::string_view k_not_made = "백업을 만들지 못했습니다: ";
+
+/// What a backup of the kind copies, checked before anything is written.
+struct BackupSource {
+  BackupKind kind;
+  /// The folder of "mods", "plugins" and "world".
+  Path folder;
+  /// The world names of "full".
+  std::array<std::string, 3> worlds;
+};
+
+Result<BackupSource> find_source(BackupKind kind, const Path& server_folder) {
+  BackupSource source{.kind = kind, .folder = {}, .worlds = {}};
+  std::string folder;
+  switch (kind) {
+    case BackupKind::Jar:
+      if (!is_file(server_folder / "server.jar")) return fail("백업할 server.jar가 없습니다.");
+      return source;
+    case BackupKind::Full: {
+      EK_TRY_ASSIGN(const std::string level_name, read_world_level_name(server_folder));
+      source.worlds = world_folder_names(level_name);
+      return source;
+    }
+    case BackupKind::Mods:
+      folder = "mods";
+      break;
+    case BackupKind::Plugins:
+      folder = "plugins";
+      break;
+    case BackupKind::World:
+      EK_TRY_ASSIGN(folder, read_world_level_name(server_folder));
+      break;
+  }
+  source.folder = server_folder / path_from_utf8(folder);
+  if (!is_folder(source.folder)) return fail("백업할 " + folder + " 폴더가 없습니다.");
+  return source;
 }
 
-Result<> copy_full(const Path& server_folder, const Path& backup) {
-  EK_TRY_ASSIGN(const std::string level_name, read_world_level_name(server_folder));
+Result<> copy_full(const Path& server_folder, const BackupSource& source, const Path& backup) {
   for (const char* file : k_full_files) {
     if (is_file(server_folder / file)) EK_TRY(copy_file_over(server_folder / file, backup / file));
   }
   std::vector<std::string> folders = {"mods", "plugins"};
-  for (const std::string& world : world_folder_names(level_name)) folders.push_back(world);
+  folders.insert(folders.end(), source.worlds.begin(), source.worlds.end());
   for (const std::string& folder : folders) {
     const Path name = path_from_utf8(folder);
     if (is_folder(server_folder / name)) EK_TRY(copy_dir_recursive(server_folder / name, backup / name));
@@ -36,21 +69,16 @@ Result<> copy_full(const Path& server_folder, const Path& backup) {
   return {};
 }
 
-Result<> copy_by_kind(BackupKind kind, const Path& server_folder, const Path& backup) {
-  switch (kind) {
+Result<> copy_source(const Path& server_folder, const BackupSource& source, const Path& backup) {
+  switch (source.kind) {
     case BackupKind::Jar:
-      if (!is_file(server_folder / "server.jar")) return fail("백업할 server.jar가 없습니다.");
       return copy_file_over(server_folder / "server.jar", backup / "server.jar");
-    case BackupKind::Mods:
-      return copy_folder_contents(server_folder, "mods", backup);
-    case BackupKind::Plugins:
-      return copy_folder_contents(server_folder, "plugins", backup);
-    case BackupKind::World: {
-      EK_TRY_ASSIGN(const std::string level_name, read_world_level_name(server_folder));
-      return copy_folder_contents(server_folder, level_name, backup);
-    }
     case BackupKind::Full:
-      return copy_full(server_folder, backup);
+      return copy_full(server_folder, source, backup);
+    case BackupKind::Mods:
+    case BackupKind::Plugins:
+    case BackupKind::World:
+      return copy_dir_recursive(source.folder, backup);
   }
   return {};
 }
@@ -71,28 +99,30 @@ BackupInfo describe(const Path& entry, const std::string& server_id, std::string
 
 Result<BackupInfo> create_backup(AppState& state, const std::string& server_id, const std::string& kind,
                                  bool allow_running) {
+  // A change of the server's files, such as a restore, waits for the copy, and the copy for the change.
+  std::optional<ServerChangeClaim> claim;
   if (!allow_running) {
-    EK_TRY_ASSIGN(const auto running, state.running_servers.lock_unless_poisoned());
-    if (running->contains(server_id)) return fail(std::string(k_running_backup_refusal));
+    EK_TRY_ASSIGN(claim, claim_server_for_change(state, server_id, k_running_backup_refusal));
   }
   const std::optional<BackupKind> backup_kind = parse_backup_kind(kind);
   if (!backup_kind) return fail("지원하지 않는 백업 종류입니다.");
   EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));
   const Path server_folder = path_from_utf8(server.path);
+  EK_TRY_ASSIGN(const BackupSource source, find_source(*backup_kind, server_folder));
 
   const Path kind_folder = server_folder / "backups" / backup_kind_folder(*backup_kind);
-  EK_TRY_ASSIGN(const Path backup, create_new_folder(kind_folder, kind + "-" + file_timestamp()));
-  if (const Result<> copied = copy_by_kind(*backup_kind, server_folder, backup); !copied) {
-    std::ignore = remove_tree(backup);
-    return fail(copied.error());
-  }
+  const Result<Path> backup = make_backup_folder(kind_folder, kind + "-" + file_timestamp(),
+                                                 [&](const Path& folder) {
+                                                   return copy_source(server_folder, source, folder);
+                                                 });
+  if (!backup) return fail(std::string(k_not_made) + backup.error());
   return BackupInfo{
-      .id = backup.filename().string(),
+      .id = backup->filename().string(),
       .server_id = server_id,
       .kind = kind,
-      .path = backup.string(),
+      .path = backup->string(),
       .created_at = now_rfc3339(),
-      .size_bytes = path_size_bytes(backup),
+      .size_bytes = path_size_bytes(*backup),
   };
 }
 
@@ -113,7 +143,10 @@ Result<std::vector<BackupInfo>> list_backups(const std::string& server_id) {
     if (!is_folder(folder)) continue;
     const std::string kind = listed_backup_kind(folder.filename().string());
     EK_TRY_ASSIGN(const std::vector<Path> entries, list_folder(folder));
-    for (const Path& entry : entries) listed.push_back(describe(entry, server_id, kind));
+    for (const Path& entry : entries) {
+      // A hidden name is a backup being written, or one that a stopped process left half-written.
+      if (!entry.filename().string().starts_with('.')) listed.push_back(describe(entry, server_id, kind));
+    }
   }
   std::ranges::sort(listed,
                     [](const BackupInfo& left, const BackupInfo& right) { return left.id > right.id; });

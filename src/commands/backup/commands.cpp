@@ -10,10 +10,10 @@ namespace emberkeep {
 
 CommandTable backup_commands() {
   return {
-      main_command("create_backup", create_backup_command, "serverId", "kind"),
+      task_command("create_backup", create_backup_command, "serverId", "kind"),
       main_command("list_backups", list_backups, "serverId"),
       // Answers null once restored.
-      main_command(
+      task_command(
           "restore_backup",
           +[](AppState& state, const std::string& server_id,
               const std::string& backup_id) -> Result<std::nullopt_t> {
@@ -23,7 +23,7 @@ CommandTable backup_commands() {
           "serverId", "backupId"),
       main_command("list_worlds", list_worlds, "serverId"),
       main_command("select_world_folder", select_world_folder),
-      main_command("import_world", import_world, "serverId", "sourcePath"),
+      task_command("import_world", import_world, "serverId", "sourcePath"),
   };
 }
 

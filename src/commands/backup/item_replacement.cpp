@@ -9,14 +9,14 @@
 namespace emberkeep {
 namespace {
 
-Result<> replace_through_temporary(const Path& target, const char* prefix,
+Result<> replace_through_temporary(const Path& target, const Path& aside, const char* prefix,
                                    const std::function<Result<>(const Path&)>& copy_to) {
   const Path parent = target.parent_path();
   if (parent.empty() || !target.has_filename()) return fail("복원 대상 폴더를 찾을 수 없습니다.");
   EK_TRY(create_folders(parent));
   const Path temporary = parent / ("." + generate_id(prefix) + "-restore");
   Result<> replaced = copy_to(temporary);
-  if (replaced) replaced = remove_path_if_exists(target);
+  if (replaced) replaced = move_aside_if_exists(target, aside);
   if (replaced) replaced = rename_path(temporary, target);
   if (!replaced) std::ignore = remove_tree(temporary);
   return replaced;
@@ -24,22 +24,37 @@ Result<> replace_through_temporary(const Path& target, const char* prefix,
 
 }  // namespace
 
-Result<> replace_file_from_backup(const Path& source, const Path& target) {
-  return replace_through_temporary(target, "file",
-                                   [&](const Path& temporary) { return copy_file_over(source, temporary); });
+Result<> replace_file_from_backup(const Path& source, const Path& target, const Path& aside) {
+  return replace_through_temporary(target, aside, "file", [&](const Path& temporary) {
+    return copy_file_over(source, temporary);
+  });
 }
 
-Result<> replace_folder_from_backup(const Path& source, const Path& target) {
+Result<> replace_folder_from_backup(const Path& source, const Path& target, const Path& aside) {
   if (!is_folder(source)) return fail("복원할 폴더가 없습니다: " + source.string());
-  return replace_through_temporary(target, "folder", [&](const Path& temporary) -> Result<> {
+  return replace_through_temporary(target, aside, "folder", [&](const Path& temporary) -> Result<> {
     // The hidden name is new, so the copy merges into nothing.
     EK_TRY(create_folders(temporary));
     return copy_dir_recursive(source, temporary);
   });
 }
 
+Result<> move_aside_if_exists(const Path& target, const Path& aside) {
+  if (!path_or_link_exists(target)) return {};
+  return rename_path(target, aside);
+}
+
 Result<> remove_path_if_exists(const Path& path) {
   return remove_tree(path);
+}
+
+bool is_replacement_copy_name(std::string_view name) {
+  for (const std::string_view prefix : {".file-", ".folder-"}) {
+    if (!name.starts_with(prefix) || !name.ends_with("-restore")) continue;
+    const std::string_view digits = name.substr(prefix.size(), name.size() - prefix.size() - 8);
+    if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos) return true;
+  }
+  return false;
 }
 
 }  // namespace emberkeep

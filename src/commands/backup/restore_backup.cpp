@@ -4,6 +4,7 @@
 #include <array>
 
 #include "commands/backup/backup_sets.h"
+#include "commands/backup/change_journal.h"
 #include "commands/backup/item_replacement.h"
 #include "commands/backup/restore_plan.h"
 #include "commands/models/json_reader.h"
@@ -35,6 +36,8 @@ Result<std::vector<Path>> search_order(const Path& backups) {
 }
 
 Result<Path> find_backup(const Path& server_folder, const std::string& backup_id) {
+  // A hidden name is a backup being written, or one that a stopped process left half-written.
+  if (backup_id.starts_with('.')) return fail("백업을 찾을 수 없습니다.");
   const Result<Path> backups = canonical_path(server_folder / "backups");
   if (!backups) return fail("백업 폴더를 찾을 수 없습니다.");
   EK_TRY_ASSIGN(const std::vector<Path> folders, search_order(*backups));
@@ -47,61 +50,42 @@ Result<Path> find_backup(const Path& server_folder, const std::string& backup_id
   return fail("백업을 찾을 수 없습니다.");
 }
 
-/// Copies each item that the server folder holds into `safety`, then writes the manifest of the copied
-/// names and flushes the file system.
-Result<> fill_safety_copy(const Path& server_folder, const Path& safety,
-                          const std::vector<std::string>& items) {
-  std::vector<std::string> copied;
+/// The items that the server folder holds, in order: the safety copy's manifest.
+Result<std::vector<std::string>> existing_items(const Path& server_folder, const std::vector<std::string>& items) {
+  std::vector<std::string> existing;
   for (const std::string& item : items) {
     EK_TRY(safe_file_name(item, "복원 대상"));
-    const Path source = server_folder / path_from_utf8(item);
-    if (is_folder(source)) {
-      EK_TRY(copy_dir_recursive(source, safety / path_from_utf8(item)));
-    } else if (is_file(source)) {
-      EK_TRY(copy_file_over(source, safety / path_from_utf8(item)));
-    } else {
-      continue;
-    }
-    copied.push_back(item);
+    if (path_or_link_exists(server_folder / path_from_utf8(item))) existing.push_back(item);
   }
-  EK_TRY(write_json_atomic(safety / "restore-manifest.json", copied));
-  return sync_file_system(safety);
+  return existing;
 }
 
-Result<> run_step(const Path& server_folder, const RestoreStep& step) {
-  const Path target = server_folder / path_from_utf8(step.item);
+/// Creates the hidden safety copy with its manifest and the journal of the restore.
+Result<> begin_safety_copy(ChangeJournal& journal) {
+  EK_TRY_ASSIGN(journal.record.existed, existing_items(journal.server_folder, journal.record.items));
+  EK_TRY(write_json_atomic(journal.aside.partial / "restore-manifest.json", journal.record.existed));
+  return write_journal(journal);
+}
+
+Result<> run_step(const ChangeJournal& journal, const RestoreStep& step) {
+  const Path target = journal.server_folder / path_from_utf8(step.item);
+  const Path aside = aside_path(journal, step.item);
   switch (step.action) {
     case RestoreStep::Action::ReplaceFile:
-      return replace_file_from_backup(step.source, target);
+      return replace_file_from_backup(step.source, target, aside);
     case RestoreStep::Action::ReplaceFolder:
-      return replace_folder_from_backup(step.source, target);
+      return replace_folder_from_backup(step.source, target, aside);
     case RestoreStep::Action::Remove:
-      return remove_path_if_exists(target);
+      return move_aside_if_exists(target, aside);
     case RestoreStep::Action::Fail:
       return fail(step.error);
   }
   return {};
 }
 
-Result<> roll_back(const Path& server_folder, const Path& safety, const std::vector<std::string>& items) {
-  EK_TRY_ASSIGN(const std::string manifest_text, read_text_file(safety / "restore-manifest.json"));
-  EK_TRY_ASSIGN(const std::vector<std::string> manifest,
-                read_json_text<std::vector<std::string>>(manifest_text));
-  for (const std::string& item : items) {
-    EK_TRY(safe_file_name(item, "롤백 대상"));
-    const Path name = path_from_utf8(item);
-    EK_TRY(remove_path_if_exists(server_folder / name));
-    if (std::ranges::find(manifest, item) == manifest.end()) continue;
-    const Path copy = safety / name;
-    if (is_folder(copy)) {
-      EK_TRY(copy_dir_recursive(copy, server_folder / name));
-    } else if (is_file(copy)) {
-      EK_TRY(copy_file_over(copy, server_folder / name));
-    } else {
-      return fail("롤백 백업 항목이 없습니다: " + item);
-    }
-  }
-  return {};
+Result<> run_steps(const ChangeJournal& journal, const std::vector<RestoreStep>& steps) {
+  for (const RestoreStep& step : steps) EK_TRY(run_step(journal, step));
+  return finish_change(journal);
 }
 
 }  // namespace
@@ -116,20 +100,24 @@ Result<> restore_backup(AppState& state, const std::string& server_id, const std
   EK_TRY_ASSIGN(const BackupKind kind, detect_backup_kind(backup));
   EK_TRY_ASSIGN(const RestorePlan plan, plan_restore(server_folder, backup, kind));
 
-  const Result<Path> safety =
-      create_new_folder(server_folder / "backups" / "pre-restore", generate_id("full-pre-restore"));
+  const Result<PartialFolder> safety =
+      create_partial_folder(server_folder / "backups" / "pre-restore", generate_id("full-pre-restore"));
   if (!safety) return fail("복원 전 안전 백업 폴더를 만들지 못했습니다: " + safety.error());
-  if (const Result<> filled = fill_safety_copy(server_folder, *safety, plan.items); !filled) {
-    std::ignore = remove_tree(*safety);
-    return fail("복원 전 현재 서버 백업에 실패했습니다: " + filled.error());
+  ChangeJournal journal{
+      .server_folder = server_folder,
+      .aside = *safety,
+      .record = {.change = "restore", .items = plan.items, .existed = {}},
+  };
+  if (const Result<> begun = begin_safety_copy(journal); !begun) {
+    std::ignore = remove_file(journal_file(journal.aside));
+    std::ignore = remove_tree(safety->partial);
+    return fail("복원 전 현재 서버 백업에 실패했습니다: " + begun.error());
   }
 
-  for (const RestoreStep& step : plan.steps) {
-    const Result<> done = run_step(server_folder, step);
-    if (done) continue;
-    if (const Result<> rolled_back = roll_back(server_folder, *safety, plan.items); !rolled_back) {
+  if (const Result<> done = run_steps(journal, plan.steps); !done) {
+    if (const Result<> undone = undo_change(journal); !undone) {
       return fail("백업 복원에 실패했고 자동 롤백도 완료하지 못했습니다. 복원 오류: " + done.error() +
-                  "; 롤백 오류: " + rolled_back.error() + "; 안전 백업: " + safety->string());
+                  "; 롤백 오류: " + undone.error() + "; 안전 백업: " + safety->partial.string());
     }
     return fail("백업 복원에 실패해 복원 전 상태로 되돌렸습니다: " + done.error());
   }

@@ -90,10 +90,10 @@ Result<std::vector<RestoreStep>> world_steps(const Path& server_folder, const Pa
   return steps;
 }
 
-Result<std::vector<RestoreStep>> full_steps(const Path& server_folder, const Path& backup) {
-  // The restored server.properties decides which world the server uses afterwards.
-  EK_TRY_ASSIGN(const std::string level_name,
-                read_world_level_name(is_file(backup / "server.properties") ? backup : server_folder));
+Result<std::vector<RestoreStep>> full_steps(const Path& backup) {
+  // The worlds are those the backup was made with: of its server.properties, or "world" without one. The
+  // restored server.properties decides which world the server uses afterwards.
+  EK_TRY_ASSIGN(const std::string level_name, read_world_level_name(backup));
   std::vector<RestoreStep> steps;
   for (const char* file : k_full_files) steps.push_back(replace_or_remove(backup, file, false));
   std::vector<std::string> folders = {"mods", "plugins"};
@@ -147,7 +147,7 @@ Result<std::vector<RestoreStep>> steps_for(const Path& server_folder, const Path
     case BackupKind::World:
       return is_import_backup(backup) ? import_steps(backup) : world_steps(server_folder, backup);
     case BackupKind::Full:
-      return is_safety_copy(backup) ? safety_copy_steps(backup) : full_steps(server_folder, backup);
+      return is_safety_copy(backup) ? safety_copy_steps(backup) : full_steps(backup);
   }
   return std::vector<RestoreStep>();
 }

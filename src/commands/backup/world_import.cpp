@@ -1,5 +1,6 @@
 #include "commands/backup/world_import.h"
 
+#include "commands/backup/change_journal.h"
 #include "commands/backup/item_replacement.h"
 #include "commands/backup/level_name.h"
 #include "commands/models/server_change.h"
@@ -75,31 +76,13 @@ Result<std::vector<std::string>> stage(const Path& chosen, const std::array<std:
   return dimensions;
 }
 
-/// Copies the existing targets into a new backups/worlds/import-<stamp>; none when there are none.
-Result<std::optional<Path>> back_up_world(const Path& server_folder, const WorldFolderPaths& targets,
-                                          const std::string& stamp) {
-  std::vector<Path> existing;
+/// Moves the existing targets aside into the hidden import-<stamp> backup, then the staged folders into
+/// their places.
+Result<> swap(const ChangeJournal& journal, const WorldFolderPaths& targets, const WorldFolderPaths& staged) {
   for (const Path& target : targets) {
-    if (path_exists(target)) existing.push_back(target);
-  }
-  if (existing.empty()) return std::nullopt;
-  EK_TRY_ASSIGN(const Path backup,
-                create_new_folder(server_folder / "backups" / "worlds", "import-" + stamp));
-  for (const Path& target : existing) {
-    Result<> copied = create_folders(backup / target.filename());
-    if (copied) copied = copy_dir_recursive(target, backup / target.filename());
-    if (!copied) {
-      std::ignore = remove_tree(backup);
-      return fail("기존 월드 백업에 실패했습니다: " + copied.error());
-    }
-  }
-  return backup;
-}
-
-Result<> swap(const WorldFolderPaths& targets, const WorldFolderPaths& staged) {
-  for (const Path& target : targets) {
-    if (const Result<> removed = remove_path_if_exists(target); !removed) {
-      return fail("기존 월드 폴더를 교체하지 못했습니다: " + removed.error());
+    const std::string name = target.filename().string();
+    if (const Result<> moved = move_aside_if_exists(target, aside_path(journal, name)); !moved) {
+      return fail("기존 월드 폴더를 교체하지 못했습니다: " + moved.error());
     }
   }
   for (size_t index = 0; index < 3; ++index) {
@@ -111,15 +94,23 @@ Result<> swap(const WorldFolderPaths& targets, const WorldFolderPaths& staged) {
   return {};
 }
 
-Result<> put_back(const WorldFolderPaths& targets, const std::optional<Path>& backup) {
+/// The journal of an import, written before anything moves; its backup holds the replaced world folders.
+Result<ChangeJournal> begin_import(const Path& server_folder, const WorldFolderPaths& targets,
+                                   const std::string& stamp) {
+  ChangeJournal journal{.server_folder = server_folder, .aside = {}, .record = {.change = "import"}};
   for (const Path& target : targets) {
-    EK_TRY(remove_path_if_exists(target));
-    if (backup && is_folder(*backup / target.filename())) {
-      EK_TRY(create_folders(target));
-      EK_TRY(copy_dir_recursive(*backup / target.filename(), target));
-    }
+    const std::string name = target.filename().string();
+    if (!is_valid_utf8(name)) return fail("월드 폴더 이름을 읽을 수 없습니다.");
+    journal.record.items.push_back(name);
+    if (path_or_link_exists(target)) journal.record.existed.push_back(name);
   }
-  return {};
+  EK_TRY_ASSIGN(journal.aside, create_partial_folder(server_folder / "backups" / "worlds", "import-" + stamp));
+  if (const Result<> written = write_journal(journal); !written) {
+    std::ignore = remove_file(journal_file(journal.aside));
+    std::ignore = remove_tree(journal.aside.partial);
+    return fail(written.error());
+  }
+  return journal;
 }
 
 }  // namespace
@@ -188,29 +179,31 @@ Result<WorldImportResult> import_world(AppState& state, const std::string& serve
     std::ignore = remove_tree(staging);
     return fail(dimensions.error());
   }
-  const auto backup = back_up_world(server_folder, targets, stamp);
-  if (!backup) {
+  const Result<ChangeJournal> journal = begin_import(server_folder, targets, stamp);
+  if (!journal) {
     std::ignore = remove_tree(staging);
-    return fail(backup.error());
+    return fail(journal.error());
   }
-
-  if (const Result<> swapped = swap(targets, staged); !swapped) {
-    const Result<> restored = put_back(targets, *backup);
+  Result<> swapped = swap(*journal, targets, staged);
+  if (swapped) swapped = finish_change(*journal);
+  if (!swapped) {
+    const Result<> restored = undo_change(*journal);
     std::ignore = remove_tree(staging);
     if (!restored) {
       return fail(swapped.error() + "\n자동 복원에도 실패했습니다: " + restored.error() +
-                  "\n백업 위치: " + (*backup ? (*backup)->string() : std::string()));
+                  "\n백업 위치: " + journal->aside.partial.string());
     }
     return fail(swapped.error() + "\n기존 월드는 자동으로 복원했습니다.");
   }
   std::ignore = remove_tree(staging);
+  const bool replaced = !journal->record.existed.empty();
   return WorldImportResult{
       .world_name = level_name,
-      .backup_path = backup->transform([](const Path& path) { return path.string(); }),
+      .backup_path = replaced ? std::optional(journal->aside.whole.string()) : std::nullopt,
       .size_bytes = candidate.size_bytes,
       .imported_dimensions = *dimensions,
       .message =
-          *backup ? "기존 월드를 백업하고 선택한 월드로 교체했습니다." : "선택한 월드를 서버에 적용했습니다.",
+          replaced ? "기존 월드를 백업하고 선택한 월드로 교체했습니다." : "선택한 월드를 서버에 적용했습니다.",
   };
 }
 

@@ -9,6 +9,7 @@
 #include "commands/models/server_change.h"
 #include "commands/models/utf8.h"
 #include "commands/storage/atomic_write.h"
+#include "commands/storage/backup_folders.h"
 #include "commands/storage/file_helpers.h"
 #include "commands/storage/names.h"
 #include "commands/storage/registry.h"
@@ -86,8 +87,8 @@ Result<bool> remove_mod(AppState& state, const std::string& server_id, const std
   const Path folder = path_from_utf8(server.path);
   const Path mods = folder / "mods";
   if (path_exists(mods)) {
-    EK_TRY_ASSIGN(const Path copy, create_new_folder(folder / "backups" / "mods", file_timestamp()));
-    EK_TRY(copy_dir_recursive(mods, copy));
+    EK_TRY(make_backup_folder(folder / "backups" / "mods", file_timestamp(),
+                              [&](const Path& copy) { return copy_dir_recursive(mods, copy); }));
   }
   if (path_exists(mods / path_from_utf8(name))) EK_TRY(remove_file(mods / path_from_utf8(name)));
   forget_locked_file(folder / k_modpack_lock_file, name);

@@ -2,6 +2,7 @@
 
 #include "commands/models/server_change.h"
 #include "commands/mods/mod_installer.h"
+#include "commands/storage/backup_folders.h"
 #include "commands/storage/file_helpers.h"
 #include "commands/storage/names.h"
 #include "commands/storage/registry.h"
@@ -40,20 +41,22 @@ Result<> restore(const Path& server_folder, const ModsSnapshot& snapshot) {
 
 Result<ModsSnapshot> snapshot_mods(const Path& server_folder) {
   ModsSnapshot snapshot;
-  EK_TRY_ASSIGN(snapshot.folder, create_new_folder(server_folder / "backups" / "mods",
-                                                   generate_id("mods") + "-install-transaction"));
-  const Path mods = server_folder / "mods";
-  if (is_folder(mods)) {
-    EK_TRY(
-        explained(copy_dir_recursive(mods, snapshot.folder / "mods"), "기존 mods 폴더 백업에 실패했습니다"));
-    snapshot.had_mods = true;
-  }
-  const Path lock = server_folder / k_modpack_lock_file;
-  if (is_file(lock)) {
-    EK_TRY(explained(copy_file_over(lock, snapshot.folder / k_modpack_lock_file),
-                     "기존 모드 잠금 파일 백업에 실패했습니다"));
-    snapshot.had_lock = true;
-  }
+  const auto fill = [&](const Path& folder) -> Result<> {
+    const Path mods = server_folder / "mods";
+    if (is_folder(mods)) {
+      EK_TRY(explained(copy_dir_recursive(mods, folder / "mods"), "기존 mods 폴더 백업에 실패했습니다"));
+      snapshot.had_mods = true;
+    }
+    const Path lock = server_folder / k_modpack_lock_file;
+    if (is_file(lock)) {
+      EK_TRY(explained(copy_file_over(lock, folder / k_modpack_lock_file),
+                       "기존 모드 잠금 파일 백업에 실패했습니다"));
+      snapshot.had_lock = true;
+    }
+    return {};
+  };
+  EK_TRY_ASSIGN(snapshot.folder, make_backup_folder(server_folder / "backups" / "mods",
+                                                    generate_id("mods") + "-install-transaction", fill));
   return snapshot;
 }
 

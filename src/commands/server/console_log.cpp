@@ -48,14 +48,6 @@ void set_console_log_limit(uint64_t bytes) {
   g_log_limit = bytes;
 }
 
-Path console_log_path(const Path& server_folder) {
-  return server_folder / "logs" / "emberkeep-console.log";
-}
-
-Path rotated_console_log_path(const Path& server_folder) {
-  return server_folder / "logs" / "emberkeep-console.log.1";
-}
-
 std::string read_whole_console_log(const Path& server_folder) {
   std::string text;
   for (const Path& file : {rotated_console_log_path(server_folder), console_log_path(server_folder)}) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands/dispatch/app_handle.h"
+#include "commands/storage/console_log_files.h"
 #include "platform/files.h"
 #include "platform/result.h"
 
@@ -20,10 +21,6 @@ inline constexpr uint64_t k_default_console_log_limit = uint64_t{64} << 20;
 
 /// The size past which the log moves aside, `k_default_console_log_limit` until changed (for tests).
 void set_console_log_limit(uint64_t bytes);
-
-[[nodiscard]] Path console_log_path(const Path& server_folder);
-/// Where the log's older part goes when the log reaches its limit.
-[[nodiscard]] Path rotated_console_log_path(const Path& server_folder);
 
 /// The older part (if any) and then the current log, as text: all that the run wrote, up to twice the limit.
 [[nodiscard]] std::string read_whole_console_log(const Path& server_folder);

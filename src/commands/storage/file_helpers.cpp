@@ -3,6 +3,7 @@
 #include <set>
 
 #include "commands/models/utf8.h"
+#include "commands/storage/backup_folders.h"
 #include "commands/storage/time_stamps.h"
 #include "platform/utf8_path.h"
 
@@ -90,9 +91,21 @@ Result<Path> make_stamped_copy(const Path& source, const Path& folder) {
   const std::string stem = file_timestamp() + "-" + source.stem().string();
   for (int number = 1;; ++number) {
     const std::string suffix = number == 1 ? "" : "_" + std::to_string(number);
-    Path copy = folder / path_from_utf8(stem + suffix + source.extension().string());
-    EK_TRY_ASSIGN(const bool copied, copy_file_if_new(source, copy));
-    if (copied) return copy;
+    const std::string name = stem + suffix + source.extension().string();
+    Path copy = folder / path_from_utf8(name);
+    if (path_or_link_exists(copy)) continue;
+    // Written under a hidden name and renamed when whole, so that a stopped process leaves no half copy.
+    const Path partial = folder / path_from_utf8(std::string(k_partial_backup_prefix) + name);
+    EK_TRY_ASSIGN(const bool claimed, copy_file_if_new(source, partial));
+    if (!claimed) continue;
+    Result<> done = sync_to_disk(partial);
+    if (done) done = rename_path(partial, copy);
+    if (done) done = sync_to_disk(folder);
+    if (!done) {
+      std::ignore = remove_file(partial);
+      return fail(done.error());
+    }
+    return copy;
   }
 }
 

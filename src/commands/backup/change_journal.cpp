@@ -1,0 +1,133 @@
+#include "commands/backup/change_journal.h"
+
+#include <algorithm>
+
+#include "commands/models/json_reader.h"
+#include "commands/storage/atomic_write.h"
+#include "commands/storage/file_helpers.h"
+#include "commands/storage/start_up_notice.h"
+#include "platform/utf8_path.h"
+
+namespace emberkeep {
+namespace {
+
+constexpr std::string_view k_journal_prefix = ".emberkeep-journal-";
+constexpr std::string_view k_journal_suffix = ".json";
+
+/// The texts that tell the user how a change of one kind ended at start-up: undone, finished, not undone.
+struct RecoveryTexts {
+  std::string_view undone;
+  std::string_view finished;
+  std::string_view not_undone;
+};
+
+RecoveryTexts recovery_texts(std::string_view change) {
+  if (change == "import") {
+    return {"지난 월드 가져오기가 중단되어 가져오기 전 상태로 되돌렸습니다.", "중단된 지난 월드 가져오기를 마쳤습니다.",
+            "지난 월드 가져오기가 중단되었고 가져오기 전 상태로 되돌리지 못했습니다: "};
+  }
+  return {"지난 복원이 중단되어 복원 전 상태로 되돌렸습니다.", "중단된 지난 복원을 마쳤습니다.",
+          "지난 복원이 중단되었고 복원 전 상태로 되돌리지 못했습니다: "};
+}
+
+/// The journal of a journal file found in backups/<folder>; none for another name.
+std::optional<ChangeJournal> journal_at(const Path& file) {
+  const std::string name = file.filename().string();
+  if (!name.starts_with(k_journal_prefix) || !name.ends_with(k_journal_suffix)) return std::nullopt;
+  const std::string backup =
+      name.substr(k_journal_prefix.size(), name.size() - k_journal_prefix.size() - k_journal_suffix.size());
+  const Path folder = file.parent_path();
+  return ChangeJournal{
+      .server_folder = folder.parent_path().parent_path(),
+      .aside = {.partial = folder / path_from_utf8(std::string(k_partial_backup_prefix) + backup),
+                .whole = folder / path_from_utf8(backup)},
+      .record = {},
+  };
+}
+
+Result<> recover(ChangeJournal& journal, const Path& file) {
+  EK_TRY_ASSIGN(const std::string text, read_text_file(file));
+  EK_TRY_ASSIGN(journal.record, read_json_text<ChangeRecord>(text));
+  const RecoveryTexts texts = recovery_texts(journal.record.change);
+  // The backup is whole only once every item is in place.
+  if (!path_or_link_exists(journal.aside.partial)) {
+    EK_TRY(remove_file(file));
+    report_start_up_notice(journal.server_folder, texts.finished);
+    return {};
+  }
+  if (const Result<> undone = undo_change(journal); !undone) {
+    report_start_up_notice(journal.server_folder, std::string(texts.not_undone) + undone.error() + " (" +
+                                                      utf8_of_path(journal.aside.partial) + ")");
+    return {};
+  }
+  report_start_up_notice(journal.server_folder, texts.undone);
+  return {};
+}
+
+}  // namespace
+
+Path journal_file(const PartialFolder& aside) {
+  return aside.whole.parent_path() / path_from_utf8(std::string(k_journal_prefix) +
+                                                    aside.whole.filename().string() +
+                                                    std::string(k_journal_suffix));
+}
+
+Result<> write_journal(const ChangeJournal& journal) {
+  EK_TRY(write_json_atomic(journal_file(journal.aside), journal.record));
+  return sync_to_disk(journal.aside.whole.parent_path());
+}
+
+Path aside_path(const ChangeJournal& journal, const std::string& item) {
+  return journal.aside.partial / path_from_utf8(item);
+}
+
+Result<> undo_change(const ChangeJournal& journal) {
+  for (const std::string& item : journal.record.items) {
+    const Path target = journal.server_folder / path_from_utf8(item);
+    const Path aside = aside_path(journal, item);
+    if (path_or_link_exists(aside)) {
+      EK_TRY(remove_tree(target));
+      EK_TRY(rename_path(aside, target));
+    } else if (std::ranges::find(journal.record.existed, item) == journal.record.existed.end()) {
+      EK_TRY(remove_tree(target));
+    }
+  }
+  EK_TRY(sync_to_disk(journal.server_folder));
+  // Without the journal, what is left of the hidden backup is a leftover that the next start removes.
+  EK_TRY(remove_file(journal_file(journal.aside)));
+  return remove_tree(journal.aside.partial);
+}
+
+Result<> finish_change(const ChangeJournal& journal) {
+  if (journal.record.change == "import" && journal.record.existed.empty()) {
+    EK_TRY(sync_file_system(journal.server_folder));
+    EK_TRY(remove_tree(journal.aside.partial));
+  } else {
+    // Flushes the new items and the backup's folder names with them.
+    EK_TRY(complete_partial_folder(journal.aside));
+  }
+  // Done from here on: a journal that stays is found, and removed, by the next start.
+  std::ignore = sync_to_disk(journal.server_folder);
+  std::ignore = remove_file(journal_file(journal.aside));
+  return {};
+}
+
+void recover_interrupted_changes(const Path& server_folder) {
+  for (const Path& folder : list_folder(server_folder / "backups").value_or(std::vector<Path>())) {
+    if (!is_folder(folder)) continue;
+    for (const Path& file : list_folder(folder).value_or(std::vector<Path>())) {
+      std::optional<ChangeJournal> journal = journal_at(file);
+      if (!journal) {
+        // A journal that was never written whole: its change had not begun.
+        if (file.filename().string().starts_with(k_journal_prefix)) std::ignore = remove_file(file);
+        continue;
+      }
+      if (const Result<> recovered = recover(*journal, file); !recovered) {
+        report_start_up_notice(server_folder, "중단된 지난 변경의 기록을 읽지 못했습니다: " + recovered.error() +
+                                                  " (" + utf8_of_path(file) + ")");
+      }
+    }
+  }
+}
+
+}  // namespace emberkeep

@@ -1,0 +1,58 @@
+#include "commands/storage/backup_folders.h"
+
+#include <cstdio>
+#include <string>
+
+#include "platform/utf8_path.h"
+
+namespace emberkeep {
+
+Result<PartialFolder> create_partial_folder(const Path& parent, std::string_view name) {
+  EK_TRY(create_folders(parent));
+  for (int number = 1;; ++number) {
+    const std::string suffix = number == 1 ? "" : "_" + std::to_string(number);
+    const std::string taken = std::string(name) + suffix;
+    PartialFolder folder{.partial = parent / path_from_utf8(std::string(k_partial_backup_prefix) + taken),
+                         .whole = parent / path_from_utf8(taken)};
+    // Only the holder of the hidden name ever makes the whole one.
+    if (path_or_link_exists(folder.whole)) continue;
+    EK_TRY_ASSIGN(const bool created, create_folder_if_new(folder.partial));
+    if (created) return folder;
+  }
+}
+
+Result<> complete_partial_folder(const PartialFolder& folder) {
+  EK_TRY(sync_file_system(folder.partial));
+  EK_TRY(rename_path(folder.partial, folder.whole));
+  // The backup is whole from the rename on; the flush of its name only hastens what the system does anyway.
+  std::ignore = sync_to_disk(folder.whole.parent_path());
+  return {};
+}
+
+Result<Path> make_backup_folder(const Path& parent, std::string_view name,
+                                const std::function<Result<>(const Path& folder)>& fill) {
+  EK_TRY_ASSIGN(const PartialFolder folder, create_partial_folder(parent, name));
+  Result<> made = fill(folder.partial);
+  if (made) made = complete_partial_folder(folder);
+  if (!made) {
+    std::ignore = remove_tree(folder.partial);
+    return fail(made.error());
+  }
+  return folder.whole;
+}
+
+void remove_partial_backups(const Path& server_folder) {
+  for (const Path& kind_folder : list_folder(server_folder / "backups").value_or(std::vector<Path>())) {
+    if (!is_folder(kind_folder)) continue;
+    for (const Path& entry : list_folder(kind_folder).value_or(std::vector<Path>())) {
+      if (!entry.filename().string().starts_with(k_partial_backup_prefix)) continue;
+      const Result<> removed = remove_tree(entry);
+      std::fprintf(stderr, "Emberkeep: %s: %s\n",
+                   removed ? "중단되어 완성되지 않은 백업을 지웠습니다"
+                           : "중단되어 완성되지 않은 백업을 지우지 못했습니다",
+                   utf8_of_path(entry).c_str());
+    }
+  }
+}
+
+}  // namespace emberkeep

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "platform/files.h"
+#include "platform/result.h"
+
+// Backups that are whole or absent. A backup is written under a hidden name beside its final place, flushed
+// to the disk, and only then renamed into place; whatever still bears the hidden name was cut short and is
+// removed at the next start.
+namespace emberkeep {
+
+/// The name that a backup bears while it is written.
+inline constexpr std::string_view k_partial_backup_prefix = ".emberkeep-partial-";
+
+/// A backup folder on its way: written at `partial`, to become `whole`.
+struct PartialFolder {
+  Path partial;
+  Path whole;
+};
+
+/// Creates `parent` (when missing) and in it the hidden folder of a new backup named `name`; a name that is
+/// taken, whole or on its way, gets "_2", "_3"...
+[[nodiscard]] Result<PartialFolder> create_partial_folder(const Path& parent, std::string_view name);
+
+/// Flushes what was written below the partial folder and renames it to its whole name.
+[[nodiscard]] Result<> complete_partial_folder(const PartialFolder& folder);
+
+/// A new backup folder `name` in `parent` ("_2"... when taken), filled by `fill` under its hidden name and
+/// renamed into place when whole. A failure removes it and answers `fill`'s error.
+[[nodiscard]] Result<Path> make_backup_folder(const Path& parent, std::string_view name,
+                                              const std::function<Result<>(const Path& folder)>& fill);
+
+/// Removes every backup that a stopped process left half-written in the folders of the server's `backups`,
+/// with one line on standard error for each.
+void remove_partial_backups(const Path& server_folder);
+
+}  // namespace emberkeep
