@@ -26,10 +26,14 @@ TEST(DamagedRegistry, CommandsOfTheServersNameThePlaceAndTheOthersKeepAnswering)
   }
 
   const std::pair<const char*, const char*> other_commands[] = {
-      {"detect_java_versions", "{}"},     {"check_port", R"({"port":25565})"},
-      {"list_schedules", "{}"},           {"get_scheduler_summary", "{}"},
-      {"list_schedule_history", "{}"},    {"get_close_policy", "{}"},
-      {"running_server_count", "{}"},     {"get_storage_status", "{}"},
+      {"detect_java_versions", "{}"},
+      {"check_port", R"({"port":25565})"},
+      {"list_schedules", "{}"},
+      {"get_scheduler_summary", "{}"},
+      {"list_schedule_history", "{}"},
+      {"get_close_policy", "{}"},
+      {"running_server_count", "{}"},
+      {"get_storage_status", "{}"},
       {"get_app_update_environment", "{}"},
   };
   for (const auto& [command, arguments] : other_commands) {

@@ -238,8 +238,8 @@ std::vector<Fault> faults() {
        .cause = "Jade SHA-512 검증에 실패해 파일을 설치하지 않았습니다."},
       {.name = "other bytes, no sha512, their sha1 wrong",
        .change_projects = [](auto& projects) { version_in(projects, "jade-v1").sha512 = ""; },
-       .change_routes =
-           [=](ServiceFixture& services, auto&) { services.route(jade_file, {.body = small_jar("other")}); },
+       .change_routes = [=](ServiceFixture& services,
+                            auto&) { services.route(jade_file, {.body = small_jar("other")}); },
        .cause = "Jade SHA-1 검증에 실패해 파일을 설치하지 않았습니다."},
       {.name = "a second file of one name in another letter case",
        .change_projects =

@@ -44,7 +44,8 @@ class InstallCrash : public testing::Test {
 
   [[nodiscard]] ModsState mods_state() const {
     ModsState state;
-    for (const std::string& file : sandbox.files_in(folder / "mods")) state[file] = sandbox.read(folder / "mods" / file);
+    for (const std::string& file : sandbox.files_in(folder / "mods"))
+      state[file] = sandbox.read(folder / "mods" / file);
     if (const auto lock = must(read_file_if_present(folder / "modpack-lock.json"))) state["(lock)"] = *lock;
     return state;
   }

@@ -30,7 +30,8 @@ TEST_F(FullDisk, AStartOrAStopThatTookEffectSaysThatOnlyItsRecordFailed) {
   fill_disk();
   const std::string started_only = "서버를 시작했지만 상태를 저장하지 못했습니다: " + k_no_space;
   EXPECT_EQ(error_of(start_server(app.handle(), "alpha")), started_only);
-  ASSERT_TRUE(wait_for([&] { return testing::Value(line_events(), testing::Contains(HasSubstr("Done ("))); }));
+  ASSERT_TRUE(
+      wait_for([&] { return testing::Value(line_events(), testing::Contains(HasSubstr("Done ("))); }));
   EXPECT_TRUE(is_running());
   EXPECT_EQ(listed_status(), "running");
   EXPECT_EQ(error_of(start_server(app.handle(), "alpha")), started_only) << "one that was running already";

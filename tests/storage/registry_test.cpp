@@ -66,7 +66,8 @@ TEST_F(Registry, AFileThatCannotBeReadIsNeverOverwritten) {
   sandbox.write("servers/servers.json.previous", "[]");
   const std::pair<const char*, const char*> cases[] = {
       {"", "(servers.json, 1번째 줄 1번째 글자): "},
-      {"[\n \"a\"]", "(servers.json, 2번째 줄 2번째 글자): invalid type: string, expected struct ServerInstance"},
+      {"[\n \"a\"]",
+       "(servers.json, 2번째 줄 2번째 글자): invalid type: string, expected struct ServerInstance"},
       {"[\"가\xFF\"]", "(servers.json, 1번째 줄 4번째 글자): stream did not contain valid UTF-8"},
   };
   for (const auto& [content, error] : cases) {
@@ -99,7 +100,8 @@ TEST_F(Registry, OneDamagedEntryFailsEveryOperationByItsPlaceAndNoneWritesTheFil
   };
   EXPECT_THAT(answers, testing::Each(std::string(k_damaged_registry_answer)));
   EXPECT_EQ(sandbox.read(k_file), k_damaged_registry);
-  EXPECT_THAT(sandbox.files_in("servers"), testing::Not(testing::Contains(testing::HasSubstr("servers.json."))));
+  EXPECT_THAT(sandbox.files_in("servers"),
+              testing::Not(testing::Contains(testing::HasSubstr("servers.json."))));
 }
 
 TEST_F(Registry, AMissingFileIsRestoredFromThePreviousCopy) {

@@ -44,9 +44,10 @@ Result<> put_back(const Path& server_folder, const std::string& text) {
 }  // namespace
 
 Result<> open_install_mark(const Path& server_folder, const ModsSnapshot& snapshot) {
-  return write_json_atomic(mark_of(server_folder), OpenInstall{.snapshot = utf8_of_path(snapshot.folder.filename()),
-                                                               .had_mods = snapshot.had_mods,
-                                                               .had_lock = snapshot.had_lock});
+  return write_json_atomic(mark_of(server_folder),
+                           OpenInstall{.snapshot = utf8_of_path(snapshot.folder.filename()),
+                                       .had_mods = snapshot.had_mods,
+                                       .had_lock = snapshot.had_lock});
 }
 
 Result<> close_install_mark(const Path& server_folder) {

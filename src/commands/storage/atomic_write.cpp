@@ -62,8 +62,8 @@ Path partial_file_beside(const Path& target) {
 }
 
 Result<> write_jar_atomic(const Path& target, std::string_view bytes) {
-  // The temporary's name stands for the target's own, so only writes of the same jar could meet, and a server's jars
-  // are changed only under its change mark: no need to make writes of other files wait.
+  // The temporary's name stands for the target's own, so only writes of the same jar could meet, and a
+  // server's jars are changed only under its change mark: no need to make writes of other files wait.
   const Path temporary = partial_file_beside(target);
   if (auto moved = move_into_place(bytes, temporary, target); !moved) {
     std::ignore = remove_file(temporary);
