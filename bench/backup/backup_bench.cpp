@@ -1,13 +1,16 @@
-// A "world" backup of a generated world of about 1 GB, against `cp -a` of the same folder.
+// A "world" backup of a generated world of about 1 GB, and the restore of such a backup, each against `cp -a`
+// of the same folder followed by `sync`.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <random>
 
 #include "commands/backup/backup_sets.h"
+#include "commands/backup/restore_backup.h"
 #include "commands/storage/file_helpers.h"
 #include "fixtures/app/recording_app.h"
 #include "fixtures/support/results.h"
@@ -43,8 +46,33 @@ void generate_world(const Path& world) {
   must(write_file(world / "level.dat", "level"));
 }
 
-/// The two take turns, so that a busy machine slows both, and the disk is synced before each. "ratio" is our
-/// throughput over that of `cp -a`.
+/// Runs ours and the shell's `command` by turns, so that a busy machine slows both, each after a sync of the
+/// disk so that it starts with nothing of the other's left to write back; `check_and_clean` follows each
+/// turn. Reports each throughput over the `size` bytes and "ratio", ours over the command's.
+void take_turns(benchmark::State& state, uint64_t size, const std::function<void()>& own,
+                const std::string& command, const std::function<void()>& check_and_clean,
+                const char* own_counter, const char* command_counter) {
+  double own_seconds = 0;
+  double command_seconds = 0;
+  for (auto _ : state) {
+    ::sync();
+    const double seconds = seconds_of(own);
+    state.SetIterationTime(seconds);
+    own_seconds += seconds;
+    ::sync();
+    command_seconds += seconds_of([&] {
+      if (std::system(command.c_str()) != 0) state.SkipWithError("the command failed");
+    });
+    check_and_clean();
+  }
+  const double megabytes = static_cast<double>(size * state.iterations()) / 1e6;
+  state.counters["world_MB"] = static_cast<double>(size) / 1e6;
+  state.counters[own_counter] = megabytes / own_seconds;
+  state.counters[command_counter] = megabytes / command_seconds;
+  state.counters["ratio"] = command_seconds / own_seconds;
+}
+
+/// A "world" backup, flushed before it takes its name, against `cp -a` of the world and `sync`.
 void world_backup(benchmark::State& state) {
   const Sandbox sandbox;
   RecordingApp app;
@@ -53,33 +81,41 @@ void world_backup(benchmark::State& state) {
   generate_world(world);
   const uint64_t size = path_size_bytes(world);
   const Path copy = sandbox.path("cp-copy");
-  const std::string command = "cp -a '" + world.string() + "' '" + copy.string() + "'";
-
-  double own_seconds = 0;
-  double copy_seconds = 0;
-  for (auto _ : state) {
-    // Each starts with nothing of the other's left to write back.
-    ::sync();
-    BackupInfo made;
-    const double seconds =
-        seconds_of([&] { made = must(create_backup(app.state(), server.id, "world", false)); });
-    state.SetIterationTime(seconds);
-    own_seconds += seconds;
-    ::sync();
-    copy_seconds += seconds_of([&] {
-      if (std::system(command.c_str()) != 0) state.SkipWithError("cp -a failed");
-    });
-    if (made.size_bytes != size) state.SkipWithError("the backup is incomplete");
-    must(remove_tree(made.path));
-    must(remove_tree(copy));
-  }
-  const double megabytes = static_cast<double>(size * state.iterations()) / 1e6;
-  state.counters["world_MB"] = static_cast<double>(size) / 1e6;
-  state.counters["backup_MB/s"] = megabytes / own_seconds;
-  state.counters["cp_a_MB/s"] = megabytes / copy_seconds;
-  state.counters["ratio"] = copy_seconds / own_seconds;
+  BackupInfo made;
+  take_turns(
+      state, size, [&] { made = must(create_backup(app.state(), server.id, "world", false)); },
+      "cp -a '" + world.string() + "' '" + copy.string() + "' && sync",
+      [&] {
+        if (made.size_bytes != size) state.SkipWithError("the backup is incomplete");
+        must(remove_tree(made.path));
+        must(remove_tree(copy));
+      },
+      "backup_MB/s", "cp_a_sync_MB/s");
 }
 BENCHMARK(world_backup)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+/// A restore of that backup, which moves the current world into its safety copy, copies the backup in and
+/// flushes, against `cp -a` of the backup and `sync`.
+void world_restore(benchmark::State& state) {
+  const Sandbox sandbox;
+  RecordingApp app;
+  const ServerInstance server = sandbox.add_server();
+  const Path world = Path(server.path) / "world";
+  generate_world(world);
+  const BackupInfo backup = must(create_backup(app.state(), server.id, "world", false));
+  const uint64_t size = path_size_bytes(world);
+  const Path copy = sandbox.path("cp-copy");
+  take_turns(
+      state, size, [&] { must(restore_backup(app.state(), server.id, backup.id)); },
+      "cp -a '" + backup.path + "' '" + copy.string() + "' && sync",
+      [&] {
+        if (path_size_bytes(world) != size) state.SkipWithError("the restore is incomplete");
+        must(remove_tree(Path(server.path) / "backups" / "pre-restore"));
+        must(remove_tree(copy));
+      },
+      "restore_MB/s", "cp_a_sync_MB/s");
+}
+BENCHMARK(world_restore)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace emberkeep::test

@@ -7,6 +7,7 @@
 
 #include "backup/backup_test.h"
 #include "commands/backup/start_up_recovery.h"
+#include "commands/backup/world_import.h"
 
 namespace emberkeep::test {
 namespace {
@@ -68,6 +69,56 @@ TEST_F(Interruption, ABackupKilledAtAnyCallIsAfterTheNextStartListedWholeOrNotAt
       }
       if (HasFailure()) return;
     }
+  }
+}
+#endif
+
+#ifndef _WIN32  // fork
+TEST_F(Interruption, AWorldImportKilledAtAnyCallIsAfterTheNextStartUndoneOrCompleteWithNothingLeftBehind) {
+  add_full_server();
+  sandbox.write("save/level.dat", "imported");
+  sandbox.write("save/region/r.0.0.mca", std::string(300, 's'));
+  sandbox.write("save_nether/level.dat", "imported nether");
+  const TreeContent before = server_items(*this);
+  size_t call_count = 0;
+  TreeContent imported;
+  {
+    const SystemCallHook hook([&](std::string_view) { return ++call_count > 0; });
+    must(import_world(app.state(), "alpha", sandbox.path("save").string()));
+    imported = server_items(*this);
+  }
+  ASSERT_NE(imported, before);
+  for (size_t k = 0; k < call_count; ++k) {
+    SCOPED_TRACE("killed before call " + std::to_string(k));
+    fs::remove_all(server_path());
+    add_full_server();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      size_t count = 0;
+      before_system_call = [&](std::string_view) { return count++ < k || std::raise(SIGKILL) == 0; };
+      std::ignore = import_world(app.state(), "alpha", sandbox.path("save").string());
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    recover_backups_at_start_up(server_path());
+    const TreeContent after = server_items(*this);
+    const Texts backups = files("backups/worlds");
+    if (after == imported) {
+      // The old world is whole in its backup.
+      ASSERT_FALSE(backups.empty());
+      const std::string backup = Path(backups[0]).begin()->string();
+      EXPECT_EQ(item_content(tree_content(server_path("backups/worlds") / backup), "world"),
+                item_content(before, "world"));
+    } else {
+      EXPECT_EQ(after, before);
+      EXPECT_THAT(backups, IsEmpty());
+    }
+    for (const std::string& file : files("backups")) EXPECT_FALSE(file.contains("/.")) << file;
+    if (HasFailure()) return;
   }
 }
 #endif

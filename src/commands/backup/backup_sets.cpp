@@ -99,10 +99,9 @@ BackupInfo describe(const Path& entry, const std::string& server_id, std::string
 
 Result<BackupInfo> create_backup(AppState& state, const std::string& server_id, const std::string& kind,
                                  bool allow_running) {
-  // A change of the server's files, such as a restore, waits for the copy, and the copy for the change.
-  std::optional<ServerChangeClaim> claim;
   if (!allow_running) {
-    EK_TRY_ASSIGN(claim, claim_server_for_change(state, server_id, k_running_backup_refusal));
+    EK_TRY_ASSIGN(const auto running, state.running_servers.lock_unless_poisoned());
+    if (running->contains(server_id)) return fail(std::string(k_running_backup_refusal));
   }
   const std::optional<BackupKind> backup_kind = parse_backup_kind(kind);
   if (!backup_kind) return fail("지원하지 않는 백업 종류입니다.");
@@ -128,6 +127,10 @@ Result<BackupInfo> create_backup(AppState& state, const std::string& server_id, 
 
 Result<BackupInfo> create_backup_command(AppState& state, const std::string& server_id,
                                          const std::string& kind) {
+  // No change of the server's files, such as a restore, runs during the copy; the scheduler's backups are
+  // made under the mark that its run holds.
+  EK_TRY_ASSIGN(const ServerChangeClaim claim,
+                claim_server_for_change(state, server_id, k_running_backup_refusal));
   return create_backup(state, server_id, kind, false);
 }
 

@@ -5,6 +5,7 @@
 #include "commands/models/json_reader.h"
 #include "commands/storage/atomic_write.h"
 #include "commands/storage/file_helpers.h"
+#include "commands/storage/names.h"
 #include "commands/storage/start_up_notice.h"
 #include "platform/utf8_path.h"
 
@@ -83,6 +84,7 @@ Path aside_path(const ChangeJournal& journal, const std::string& item) {
 
 Result<> undo_change(const ChangeJournal& journal) {
   for (const std::string& item : journal.record.items) {
+    EK_TRY(safe_file_name(item, "롤백 대상"));
     const Path target = journal.server_folder / path_from_utf8(item);
     const Path aside = aside_path(journal, item);
     if (path_or_link_exists(aside)) {

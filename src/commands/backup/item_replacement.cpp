@@ -44,10 +44,6 @@ Result<> move_aside_if_exists(const Path& target, const Path& aside) {
   return rename_path(target, aside);
 }
 
-Result<> remove_path_if_exists(const Path& path) {
-  return remove_tree(path);
-}
-
 bool is_replacement_copy_name(std::string_view name) {
   for (const std::string_view prefix : {".file-", ".folder-"}) {
     if (!name.starts_with(prefix) || !name.ends_with("-restore")) continue;

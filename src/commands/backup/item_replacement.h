@@ -19,10 +19,6 @@ namespace emberkeep {
 /// Renames `target`, a link as itself, to `aside` (which must not exist); nothing at `target` is no error.
 [[nodiscard]] Result<> move_aside_if_exists(const Path& target, const Path& aside);
 
-/// Removes a file, a link (never what it leads to) or a folder with everything in it; nothing at the path
-/// is no error.
-[[nodiscard]] Result<> remove_path_if_exists(const Path& path);
-
 /// Whether a name in a server folder is the hidden copy of a replacement.
 [[nodiscard]] bool is_replacement_copy_name(std::string_view name);
 
