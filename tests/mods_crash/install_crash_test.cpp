@@ -19,6 +19,8 @@
 namespace emberkeep::test {
 namespace {
 
+using testing::HasSubstr;
+
 constexpr char k_put_back[] = "Emberkeep: 추천 모드 설치가 도중에 중단되어 설치 전 mods 상태로 되돌렸습니다.";
 
 /// The files of `mods` and the lock file, with their content.
@@ -127,8 +129,29 @@ TEST_F(InstallCrash, TheApplicationsStartPutsAnInterruptedInstallBackAndSaysSo) 
   const HeadlessApp application(sandbox);
   EXPECT_EQ(mods_state(), before);
   EXPECT_FALSE(is_marked());
-  EXPECT_THAT(application.process.standard_error(), testing::HasSubstr(k_put_back));
+  EXPECT_THAT(application.process.standard_error(), HasSubstr(k_put_back));
   EXPECT_EQ(console_log(), std::string(k_put_back) + "\n");
+}
+
+TEST_F(InstallCrash, AMarkWhoseSnapshotCannotBePutBackStaysAndTheUserIsTold) {
+  const std::pair<const char*, const char*> marks[] = {
+      {R"({"snapshot": "mods-1-install-transaction", "hadMods": true, "hadLock": false})",
+       "설치 전 스냅샷이 없습니다: "},
+      {R"({"snapshot": "../../elsewhere", "hadMods": true, "hadLock": false})", "스냅샷 폴더"},
+  };
+  for (const auto& [mark, cause] : marks) {
+    SCOPED_TRACE(mark);
+    reset();
+    sandbox.write(folder / "elsewhere/mods/planted.jar", "planted");
+    const ModsState before = mods_state();
+    sandbox.write(folder / k_install_mark_file, mark);
+    recover_interrupted_changes();
+    EXPECT_EQ(mods_state(), before);
+    EXPECT_TRUE(is_marked());
+    EXPECT_THAT(console_log(),
+                testing::StartsWith("Emberkeep: 중단된 추천 모드 설치를 되돌리지 못했습니다: "));
+    EXPECT_THAT(console_log(), HasSubstr(cause));
+  }
 }
 
 }  // namespace
