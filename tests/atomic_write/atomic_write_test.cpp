@@ -58,6 +58,18 @@ TEST_F(AtomicWrite, SyncsAroundOneRenameAndLeavesOnlyTheTarget) {
   EXPECT_EQ(must(load_servers()), k_new);
 }
 
+TEST_F(AtomicWrite, AJarsTemporaryIsShortHiddenAndOneForEachName) {
+  const Path folder = sandbox.path("plugins");
+  const std::string longest = std::string(251, 'x') + ".jar";
+  const Path partial = partial_file_beside(folder / longest);
+  EXPECT_EQ(partial.parent_path(), folder);
+  EXPECT_THAT(partial.filename().string(), testing::MatchesRegex(R"(\.emberkeep-[0-9a-f]{16}\.partial)"));
+  EXPECT_EQ(partial_file_beside(folder / longest), partial);
+  const std::string names[] = {std::string(250, 'x') + "y.jar", "x.jar", "X.jar", "x.jar.jar"};
+  for (const std::string& name : names) EXPECT_NE(partial_file_beside(folder / name), partial) << name;
+  EXPECT_NE(partial_file_beside(folder / "x.jar"), partial_file_beside(folder / "X.jar"));
+}
+
 #ifndef _WIN32  // fork
 TEST_F(AtomicWrite, AWriterKilledAtAnyStepLeavesTheOldOrTheNewRegistry) {
   for (size_t step = 0; step < k_calls.size(); ++step) {

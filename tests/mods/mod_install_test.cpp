@@ -13,6 +13,7 @@
 #include "fixtures/services/service_fixture.h"
 #include "fixtures/support/results.h"
 #include "fixtures/support/sandbox.h"
+#include "platform/digest.h"
 
 namespace emberkeep::test {
 namespace {
@@ -176,6 +177,20 @@ TEST_F(ModInstall, ASecondRunWithinSixHoursAsksOnlyForVersionsByIdAndFiles) {
   EXPECT_EQ(sandbox.read("servers/beta/modpack-lock.json"), k_golden_lock);
 }
 
+TEST_F(ModInstall, WithoutASha512TheSha1DecidesAndWithoutAnyHashTheFileIsTaken) {
+  ModrinthVersion& jade = version_in(projects, "jade-v1");
+  jade.sha512 = "";
+  jade.sha1 = hex_digest(DigestAlgorithm::Sha1, jade.jar);
+  std::ranges::transform(*jade.sha1, jade.sha1->begin(), [](char c) { return c >= 'a' ? c - 32 : c; });
+  version_in(projects, "lithium-v1").sha512 = "";
+  version_in(projects, "lithium-v1").sha1 = "";
+  services.serve_modrinth(projects);
+  must(install());
+  EXPECT_EQ(sandbox.read(folder / "modpack-lock.json"), k_golden_lock);
+  EXPECT_EQ(sandbox.read(folder / "mods/Jade-1.0.jar"), small_jar("Jade"));
+  EXPECT_EQ(sandbox.read(folder / "mods/lithium-1.0.jar"), small_jar("lithium"));
+}
+
 TEST_F(ModInstall, AnOldOrFutureCacheFileIsAskedForAgain) {
   must(install());
   const Path cached = sandbox.path(".emberkeep-cache/modrinth/project-nvqzsekh.json");
@@ -221,6 +236,19 @@ std::vector<Fault> faults() {
        .change_projects =
            [](auto& projects) { version_in(projects, "jade-v1").sha512 = std::string(128, '0'); },
        .cause = "Jade SHA-512 검증에 실패해 파일을 설치하지 않았습니다."},
+      {.name = "other bytes, no sha512, their sha1 wrong",
+       .change_projects = [](auto& projects) { version_in(projects, "jade-v1").sha512 = ""; },
+       .change_routes = [=](ServiceFixture& services,
+                            auto&) { services.route(jade_file, {.body = small_jar("other")}); },
+       .cause = "Jade SHA-1 검증에 실패해 파일을 설치하지 않았습니다."},
+      {.name = "a second file of one name in another letter case",
+       .change_projects =
+           [](auto& projects) { version_in(projects, "lithium-v1").file_name = "JADE-1.0.jar"; },
+       .cause = "Lithium 파일 이름이 다른 모드와 같아 설치하지 않았습니다."},
+      {.name = "a dependency's file of one name",
+       .change_projects =
+           [](auto& projects) { version_in(projects, "kotlin-v1").file_name = "spark-1.0.jar"; },
+       .cause = "Ha28R6CL 파일 이름이 다른 모드와 같아 설치하지 않았습니다."},
       {.name = "cut body",
        .change_routes =
            [=](ServiceFixture& services, auto&) {

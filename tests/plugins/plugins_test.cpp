@@ -130,6 +130,16 @@ TEST_F(Plugins, AddsACopyOfAJarOnDisk) {
   EXPECT_THAT(plugin_names(), ElementsAre("Tool.jar"));
 }
 
+TEST_F(Plugins, ANameOfTheLongestLengthAFileSystemTakesIsAddedByUploadAndByCopy) {
+  const std::string uploaded = std::string(251, 'u') + ".jar";
+  const std::string copied = std::string(251, 'c') + ".jar";
+  EXPECT_EQ(must(add(uploaded, first_jar)).file_name, uploaded);
+  const Path source = sandbox.write("elsewhere/" + copied, second_jar);
+  EXPECT_EQ(must(add_plugin_from_path(app.state(), server.id, source.string())).file_name, copied);
+  EXPECT_THAT(plugin_names(), testing::UnorderedElementsAre(uploaded, copied)) << "no temporary file is left";
+  EXPECT_EQ(sandbox.read(plugins / copied), second_jar);
+}
+
 TEST_F(Plugins, ARunningServerIsRefusedBeforeAnythingElseAndWithoutABackup) {
   sandbox.write(plugins / "x.jar", first_jar);
   app.state().running_servers.lock()->try_emplace(server.id);

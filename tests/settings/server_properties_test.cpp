@@ -141,7 +141,7 @@ TEST_F(ServerProperties, TextThatIsNotUtf8FailsBothCommandsAndChangesNothing) {
   sandbox_.write(k_file, "motd=caf\xe9\n");
   const std::string read_error = error_of(read_server_properties("alpha"));
   EXPECT_NE(read_error, "(no error)");
-  EXPECT_EQ(error_of(save({{"pvp", "false"}})), read_error);
+  EXPECT_EQ(error_of(save({{"pvp", "false"}})), "server.properties를 저장하지 못했습니다: " + read_error);
   EXPECT_EQ(sandbox_.read(k_file), "motd=caf\xe9\n");
   EXPECT_FALSE(sandbox_.exists("servers/alpha/backups"));
 }

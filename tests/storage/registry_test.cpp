@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "commands/storage/server_allocation.h"
+#include "fixtures/support/damaged_registry.h"
 #include "fixtures/support/sandbox.h"
 
 namespace emberkeep::test {
@@ -64,9 +65,10 @@ TEST_F(Registry, OnlyRunningStampsTheLastStart) {
 TEST_F(Registry, AFileThatCannotBeReadIsNeverOverwritten) {
   sandbox.write("servers/servers.json.previous", "[]");
   const std::pair<const char*, const char*> cases[] = {
-      {"", " at line 1 column 1"},
-      {"[\n \"a\"]", "expected struct ServerInstance at line 2 column 2"},
-      {"[\xFF]", "stream did not contain valid UTF-8"},
+      {"", "(servers.json, 1번째 줄 1번째 글자): "},
+      {"[\n \"a\"]",
+       "(servers.json, 2번째 줄 2번째 글자): invalid type: string, expected struct ServerInstance"},
+      {"[\"가\xFF\"]", "(servers.json, 1번째 줄 4번째 글자): stream did not contain valid UTF-8"},
   };
   for (const auto& [content, error] : cases) {
     sandbox.write(k_file, content);
@@ -79,6 +81,27 @@ TEST_F(Registry, AFileThatCannotBeReadIsNeverOverwritten) {
   std::filesystem::create_symlink("servers.json", k_file);
   EXPECT_THAT(error_of(upsert_server(sample_server("a", "/a"))), HasSubstr("(os error 40)"));
   EXPECT_TRUE(std::filesystem::is_symlink(k_file));
+}
+
+TEST_F(Registry, OneDamagedEntryFailsEveryOperationByItsPlaceAndNoneWritesTheFile) {
+  sandbox.write(k_file, k_damaged_registry);
+  const auto keep_all = [](std::vector<ServerInstance>&) {};
+  const auto drop_beta = [](std::vector<ServerInstance>& servers) { std::erase(servers, servers[1]); };
+  const std::string answers[] = {
+      error_of(load_servers()),
+      error_of(find_server("alpha")),
+      error_of(upsert_server(sample_server("new", "/new"))),
+      error_of(store_server_status("alpha", "running")),
+      error_of(remove_server("gamma")),
+      error_of(update_servers(keep_all)),
+      error_of(update_servers(drop_beta)),
+      error_of(repair_servers(drop_beta)),
+      error_of(allocate_server_folder("new")),
+  };
+  EXPECT_THAT(answers, testing::Each(std::string(k_damaged_registry_answer)));
+  EXPECT_EQ(sandbox.read(k_file), k_damaged_registry);
+  EXPECT_THAT(sandbox.files_in("servers"),
+              testing::Not(testing::Contains(testing::HasSubstr("servers.json."))));
 }
 
 TEST_F(Registry, AMissingFileIsRestoredFromThePreviousCopy) {

@@ -38,7 +38,8 @@ TEST_F(WindowsAtomicWrite, ReplacesTheContentAndLeavesNoTemporary) {
 
 TEST_F(WindowsAtomicWrite, JarsGoThroughAHiddenPartialBesideThem) {
   const Path jar = folder_ / L"\xd50c\xb7ec\xadf8\xc778.jar";  // "플러그인.jar"
-  EXPECT_EQ(partial_file_beside(jar), folder_ / L".\xd50c\xb7ec\xadf8\xc778.jar.partial");
+  EXPECT_EQ(partial_file_beside(jar).parent_path(), folder_);
+  EXPECT_THAT(partial_file_beside(jar).filename().wstring(), testing::StartsWith(L".emberkeep-"));
   ASSERT_TRUE(write_jar_atomic(jar, "PK"));
   const Path copy = folder_ / L"\xbcf5\xc0ac.jar";
   ASSERT_TRUE(copy_jar_atomic(jar, copy));

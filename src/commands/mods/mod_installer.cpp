@@ -13,12 +13,29 @@
 namespace emberkeep {
 namespace {
 
+/// A digest the file must have, in hexadecimal of either letter case.
+struct ExpectedDigest {
+  DigestAlgorithm algorithm;
+  std::string hex;
+  /// Its name in the refusal.
+  const char* label;
+};
+
 /// What a version record says of its file, checked.
 struct ModFile {
   std::string url;
   std::string file_name;
-  std::optional<std::string> sha512;
+  /// "sha512" when the record has it, else "sha1"; a file without either is taken as it comes.
+  std::optional<ExpectedDigest> digest;
 };
+
+std::optional<ExpectedDigest> expected_digest(const Json& file) {
+  if (auto sha512 = text_of(member(file, "hashes", "sha512")))
+    return ExpectedDigest{DigestAlgorithm::Sha512, std::move(*sha512), "SHA-512"};
+  if (auto sha1 = text_of(member(file, "hashes", "sha1")))
+    return ExpectedDigest{DigestAlgorithm::Sha1, std::move(*sha1), "SHA-1"};
+  return std::nullopt;
+}
 
 /// A text member, or none when it is missing or of another type.
 std::optional<std::string> text_member(const Json& value, std::string_view key) {
@@ -60,7 +77,7 @@ Result<ModFile> file_of(const Json& version, const std::string& name) {
     return fail(name + " 다운로드에 실패했습니다: https:// 주소가 아닙니다: " + *url);
   }
   chosen.url = *url;
-  chosen.sha512 = text_of(member(file, "hashes", "sha512"));
+  chosen.digest = expected_digest(file);
   return chosen;
 }
 
@@ -68,7 +85,7 @@ Result<ModFile> file_of(const Json& version, const std::string& name) {
 Result<std::string> download_mod_file(ModrinthApi& api, const ModFile& file, const std::string& name) {
   const std::string too_large = name + " 파일이 허용 크기(256MB)를 초과합니다.";
   std::string bytes;
-  Digest sha512(DigestAlgorithm::Sha512);
+  Digest digest(file.digest ? file.digest->algorithm : DigestAlgorithm::Sha512);
   const HttpReceiver receiver{.on_head = [&](uint64_t announced) -> Result<> {
                                 if (announced > MAX_MOD_FILE_BYTES) return fail(too_large);
                                 bytes.reserve(announced);
@@ -77,15 +94,15 @@ Result<std::string> download_mod_file(ModrinthApi& api, const ModFile& file, con
                               .on_chunk = [&](std::string_view chunk) -> Result<> {
                                 if (chunk.size() > MAX_MOD_FILE_BYTES - bytes.size()) return fail(too_large);
                                 bytes.append(chunk);
-                                sha512.update(chunk);
+                                digest.update(chunk);
                                 return {};
                               }};
   if (auto done = api.client().download(file.url, receiver); !done) {
     return fail(modrinth_failure(name + " 다운로드에 실패했습니다", done.error()));
   }
   EK_TRY(validate_jar_bytes(bytes));
-  if (file.sha512 && !equals_ignoring_ascii_case(sha512.finish_hex(), *file.sha512)) {
-    return fail(name + " SHA-512 검증에 실패해 파일을 설치하지 않았습니다.");
+  if (file.digest && !equals_ignoring_ascii_case(digest.finish_hex(), file.digest->hex)) {
+    return fail(name + " " + file.digest->label + " 검증에 실패해 파일을 설치하지 않았습니다.");
   }
   return bytes;
 }
@@ -121,6 +138,8 @@ Result<std::vector<ModInfo>> install_recommended_mods(const ServerInstance& serv
 
   std::deque<PendingMod> queue = initial_mod_queue();
   std::set<std::string> taken_projects;
+  // Lower case: where the file system ignores letter case, "A.jar" would overwrite "a.jar".
+  std::set<std::string> written_files;
   std::vector<ModInfo> installed;
   for (; !queue.empty(); queue.pop_front()) {
     const PendingMod& entry = queue.front();
@@ -137,6 +156,9 @@ Result<std::vector<ModInfo>> install_recommended_mods(const ServerInstance& serv
     queue_required_dependencies(version, queue);
 
     EK_TRY_ASSIGN(const ModFile file, file_of(version, entry.name));
+    if (!written_files.insert(to_ascii_lower(file.file_name)).second) {
+      return fail(entry.name + " 파일 이름이 다른 모드와 같아 설치하지 않았습니다.");
+    }
     EK_TRY_ASSIGN(const std::string bytes, download_mod_file(api, file, entry.name));
     EK_TRY(write_jar_atomic(mods_folder / path_from_utf8(file.file_name), bytes));
     installed.push_back({.name = text_member(version, "name").value_or(entry.name),

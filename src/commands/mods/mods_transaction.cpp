@@ -1,6 +1,7 @@
 #include "commands/mods/mods_transaction.h"
 
 #include "commands/models/server_change.h"
+#include "commands/mods/install_mark.h"
 #include "commands/mods/mod_installer.h"
 #include "commands/storage/backup_folders.h"
 #include "commands/storage/file_helpers.h"
@@ -21,7 +22,9 @@ bool is_there(const Path& path) {
   return path_exists(path) || is_link(path);
 }
 
-Result<> restore(const Path& server_folder, const ModsSnapshot& snapshot) {
+}  // namespace
+
+Result<> put_back_mods_snapshot(const Path& server_folder, const ModsSnapshot& snapshot) {
   const Path mods = server_folder / "mods";
   const Path lock = server_folder / k_modpack_lock_file;
   if (is_there(mods)) EK_TRY(explained(remove_tree(mods), "실패한 mods 폴더 정리에 실패했습니다"));
@@ -36,8 +39,6 @@ Result<> restore(const Path& server_folder, const ModsSnapshot& snapshot) {
   }
   return {};
 }
-
-}  // namespace
 
 Result<ModsSnapshot> snapshot_mods(const Path& server_folder) {
   ModsSnapshot snapshot;
@@ -62,7 +63,7 @@ Result<ModsSnapshot> snapshot_mods(const Path& server_folder) {
 
 std::string restore_mods_snapshot(const Path& server_folder, const ModsSnapshot& snapshot,
                                   const std::string& install_error) {
-  if (const auto restored = restore(server_folder, snapshot); !restored) {
+  if (const auto restored = put_back_mods_snapshot(server_folder, snapshot); !restored) {
     return "추천 모드 설치 실패 후 자동 원복에도 실패했습니다: " + install_error + " / " + restored.error();
   }
   return "추천 모드 설치에 실패해 설치 전 mods 상태로 자동 원복했습니다: " + install_error;
@@ -70,11 +71,19 @@ std::string restore_mods_snapshot(const Path& server_folder, const ModsSnapshot&
 
 Result<std::vector<ModInfo>> install_recommended_mods_with_rollback(const ServerInstance& server) {
   if (server.core != "fabric") return fail("Fabric 서버에서만 기본 추천 모드 자동 설치를 지원합니다.");
-  EK_TRY_ASSIGN(const ModsSnapshot snapshot, snapshot_mods(path_from_utf8(server.path)));
+  const Path folder = path_from_utf8(server.path);
+  EK_TRY_ASSIGN(const ModsSnapshot snapshot, snapshot_mods(folder));
+  EK_TRY(open_install_mark(folder, snapshot));
   auto installed = install_recommended_mods(server);
-  if (!installed)
-    return fail(restore_mods_snapshot(path_from_utf8(server.path), snapshot, installed.error()));
-  return installed;
+  // The install is whole only once its mark is gone: a mark left behind would undo it at the next start.
+  if (installed) {
+    auto closed = close_install_mark(folder);
+    if (closed) return installed;
+    installed = fail(std::move(closed).error());
+  }
+  std::string answer = restore_mods_snapshot(folder, snapshot, installed.error());
+  std::ignore = close_install_mark(folder);
+  return fail(std::move(answer));
 }
 
 Result<std::vector<ModInfo>> install_mods(AppState& state, const std::string& server_id) {

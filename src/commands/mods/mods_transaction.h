@@ -26,13 +26,19 @@ struct ModsSnapshot {
 
 [[nodiscard]] Result<ModsSnapshot> snapshot_mods(const Path& server_folder);
 
+/// Deletes what an install left at `mods` and `modpack-lock.json` (a link at `mods` is deleted, never what it
+/// leads to) and puts the snapshot's copies back, stopping at the first step that fails with its text.
+/// Repeating it after it was cut short at any point gives the same end.
+[[nodiscard]] Result<> put_back_mods_snapshot(const Path& server_folder, const ModsSnapshot& snapshot);
+
 /// Deletes what the failed install left (a link at `mods` is deleted, never what it leads to) and puts the
 /// snapshot's copies back. Always gives the text to report, which begins with `install_error`'s fate.
 [[nodiscard]] std::string restore_mods_snapshot(const Path& server_folder, const ModsSnapshot& snapshot,
                                                 const std::string& install_error);
 
-/// Only for core "fabric": a snapshot, the install, and on failure the snapshot put back. The caller holds
-/// the server's change mark or owns a server that nobody else knows yet.
+/// Only for core "fabric": a snapshot, the install under the install mark (install_mark.h), and on failure
+/// the snapshot put back. The caller holds the server's change mark or owns a server that nobody else knows
+/// yet.
 [[nodiscard]] Result<std::vector<ModInfo>> install_recommended_mods_with_rollback(
     const ServerInstance& server);
 

@@ -58,6 +58,13 @@ Result<Launch> choose_launch(const ServerInstance& server) {
   return build_launch_of_script(*script, config, environment_variable("PATH"));
 }
 
+/// Stores and announces "running" for a server whose process runs, which stays so when the store fails.
+Result<ServerInstance> announce_running(const AppHandle& app, const std::string& server_id) {
+  auto stored = emit_server_status(app, server_id, "running");
+  if (!stored) return fail("서버를 시작했지만 상태를 저장하지 못했습니다: " + stored.error());
+  return stored;
+}
+
 /// The future is ready once the stream's last line has been forwarded.
 std::shared_future<void> start_reader(const AppHandle& app, const ServerInstance& server, OutputPipe pipe) {
   std::packaged_task<void(const AppHandle&, const std::string&, const Path&, const OutputPipe&)> reader(
@@ -79,7 +86,7 @@ Result<ServerInstance> supervise(const AppHandle& app, const ServerInstance& ser
   std::thread(watch_server_process, app, server.id, path_from_utf8(server.path), std::weak_ptr(child.process))
       .detach();
   table->emplace(server.id, std::move(running));
-  return emit_server_status(app, server.id, "running");
+  return announce_running(app, server.id);
 }
 
 Result<ServerInstance> launch_server(const AppHandle& app, const ServerInstance& server,
@@ -104,7 +111,7 @@ Result<ServerInstance> start(const AppHandle& app, const std::string& server_id,
   // Held until the process is in the table, so that no change of the server's files begins meanwhile.
   std::optional<ServerChangeClaim> starting;
   if (const auto table = state.running_servers.lock(); table->contains(server_id)) {
-    return emit_server_status(app, server_id, "running");
+    return announce_running(app, server_id);
   } else if (!mark_held && !(starting = try_claim_server(state, server_id))) {
     return fail(k_server_busy);
   }

@@ -24,7 +24,8 @@ std::optional<RunningServer> mark_being_stopped(AppState& state, const std::stri
   return entry->second;
 }
 
-/// Takes the `ended` run, if any, out of the table and reports "stopped".
+/// Takes the `ended` run, if any, out of the table and reports "stopped". When a run ended, a failed store
+/// says so: the server has stopped all the same.
 Result<ServerInstance> report_stopped(const AppHandle& app, const std::string& server_id,
                                       const std::optional<RunningServer>& ended) {
   if (ended) wait_for_last_output(*ended);
@@ -34,7 +35,9 @@ Result<ServerInstance> report_stopped(const AppHandle& app, const std::string& s
     if (was_started_again) return find_server(server_id);
     table->erase(entry);
   }
-  return emit_server_status(app, server_id, "stopped");
+  auto stored = emit_server_status(app, server_id, "stopped");
+  if (!stored && ended) return fail("서버를 종료했지만 상태를 저장하지 못했습니다: " + stored.error());
+  return stored;
 }
 
 /// Ends a server that is marked as being stopped. One that survives goes back to its watcher.

@@ -77,7 +77,10 @@ Result<> save_server_properties(const std::string& server_id, const ServerProper
   if (const auto key = first_unsafe_property(payload.properties)) {
     return fail("server.properties 항목이 안전하지 않습니다: " + *key);
   }
-  EK_TRY(rewrite_server_properties(server, payload.properties));
+
+  if (const auto written = rewrite_server_properties(server, payload.properties); !written) {
+    return fail("server.properties를 저장하지 못했습니다: " + written.error());
+  }
   return mirror_port(server_id, payload.properties);
 }
 

@@ -3,6 +3,8 @@
 #include <mutex>
 
 #include "commands/storage/file_helpers.h"
+#include "platform/digest.h"
+#include "platform/utf8_path.h"
 
 namespace emberkeep {
 namespace {
@@ -54,15 +56,14 @@ Result<> write_file_atomic(const Path& target, std::string_view bytes, const Pat
 }
 
 Path partial_file_beside(const Path& target) {
-  // Joined as paths: on Windows a path made from a std::string does not read it as UTF-8.
-  Path name = ".";
-  name += target.filename();
-  return target.parent_path() / (name += ".partial");
+  // Named by a digest of the jar's name rather than the name itself, which may take all the room a name has.
+  const std::string digest = hex_digest(DigestAlgorithm::Sha256, utf8_of_path(target.filename()));
+  return target.parent_path() / (std::string(k_partial_prefix) + digest.substr(0, 16) + k_partial_suffix);
 }
 
 Result<> write_jar_atomic(const Path& target, std::string_view bytes) {
-  // The temporary's name is the target's own, so only writes of the same jar could meet, and a server's jars
-  // are changed only under its change mark: no need to make writes of other files wait.
+  // The temporary's name stands for the target's own, so only writes of the same jar could meet, and a
+  // server's jars are changed only under its change mark: no need to make writes of other files wait.
   const Path temporary = partial_file_beside(target);
   if (auto moved = move_into_place(bytes, temporary, target); !moved) {
     std::ignore = remove_file(temporary);
@@ -92,14 +93,26 @@ std::expected<void, AtomicWriteFailure> write_file_atomic_by_steps(const Path& t
   return write_through(target, bytes, Path(target) += ".tmp");
 }
 
-Result<std::optional<std::string>> read_or_restore_text(const Path& target) {
-  const std::scoped_lock lock(write_mutex);
-  EK_TRY_ASSIGN(std::optional<std::string> text, read_text_file_if_present(target));
-  if (text) return text;
+namespace {
 
-  EK_TRY_ASSIGN(text, read_text_file_if_present(previous_copy_of(target)));
-  if (text) EK_TRY(rename_path(previous_copy_of(target), target));
-  return text;
+Result<std::optional<std::string>> read_or_restore(const Path& target, const auto& read) {
+  const std::scoped_lock lock(write_mutex);
+  EK_TRY_ASSIGN(std::optional<std::string> content, read(target));
+  if (content) return content;
+
+  EK_TRY_ASSIGN(content, read(previous_copy_of(target)));
+  if (content) EK_TRY(rename_path(previous_copy_of(target), target));
+  return content;
+}
+
+}  // namespace
+
+Result<std::optional<std::string>> read_or_restore_text(const Path& target) {
+  return read_or_restore(target, read_text_file_if_present);
+}
+
+Result<std::optional<std::string>> read_or_restore_bytes(const Path& target) {
+  return read_or_restore(target, read_file_if_present);
 }
 
 }  // namespace emberkeep

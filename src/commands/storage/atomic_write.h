@@ -19,8 +19,14 @@ namespace emberkeep {
 /// The same by way of another `temporary` file in the target's folder.
 [[nodiscard]] Result<> write_file_atomic(const Path& target, std::string_view bytes, const Path& temporary);
 
-/// The temporary beside `target` through which a jar is put in place: a hidden name that does not end in
-/// ".jar", so that no listing ever takes a half-written file for a jar.
+/// How the temporary files of `partial_file_beside` are named: the prefix, 16 hexadecimal digits, the suffix.
+inline constexpr char k_partial_prefix[] = ".emberkeep-";
+inline constexpr char k_partial_suffix[] = ".partial";
+
+/// The temporary beside `target` through which a jar is put in place: a short hidden name that does not end
+/// in ".jar", so that no listing ever takes a half-written file for a jar, and that fits wherever the jar's
+/// own name fits. Always the same for one target; two targets share one only if 64 bits of their names'
+/// SHA-256 digests do.
 [[nodiscard]] Path partial_file_beside(const Path& target);
 
 /// `write_file_atomic` by way of `partial_file_beside(target)`. Two writes of the same target must not
@@ -57,5 +63,8 @@ struct AtomicWriteFailure {
 /// The text of `target`. When it is missing but an interrupted write left "<target>.previous", that copy is
 /// first put back. None only when neither exists.
 [[nodiscard]] Result<std::optional<std::string>> read_or_restore_text(const Path& target);
+
+/// `read_or_restore_text` for content that need not be UTF-8.
+[[nodiscard]] Result<std::optional<std::string>> read_or_restore_bytes(const Path& target);
 
 }  // namespace emberkeep

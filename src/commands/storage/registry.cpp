@@ -7,6 +7,7 @@
 #include "commands/storage/atomic_write.h"
 #include "commands/storage/data_root.h"
 #include "commands/storage/registry_migration.h"
+#include "commands/storage/registry_text.h"
 #include "commands/storage/time_stamps.h"
 #include "platform/folder_lock.h"
 
@@ -26,8 +27,8 @@ class LockedRegistry {
   [[nodiscard]] Result<Servers> load() const {
     EK_TRY_ASSIGN(const Path file, locate());
     EK_TRY(migrate_server_index(file));
-    EK_TRY_ASSIGN(const std::optional<std::string> text, read_or_restore_text(file));
-    return text ? deserialize_server_list(*text) : Servers();
+    EK_TRY_ASSIGN(const std::optional<std::string> bytes, read_or_restore_bytes(file));
+    return bytes ? read_registry_text(*bytes) : Servers();
   }
 
   [[nodiscard]] Result<> save(const Servers& servers) const {

@@ -1,10 +1,12 @@
 // The Windows layer's calls that change the disk, wrapped by the linker (--wrap of their import entries), so
 // that the hooks of fixtures/disk_calls reach them as they reach the POSIX calls on Linux: WriteFile is
 // "write" (cut into pieces of 400 bytes), FlushFileBuffers "fsync", MoveFileExW "rename", DeleteFileW
-// "unlink". A refused call fails as a device error. Writes to pipes (overlapped ones) pass untouched.
+// "unlink". A refused call fails as a device error, or as a full disk when the test chose ENOSPC. Writes to
+// pipes (overlapped ones) pass untouched.
 #include <windows.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "fixtures/disk_calls/disk_calls.h"
 #include "platform/windows/wide_text.h"
@@ -14,9 +16,13 @@ namespace {
 using emberkeep::test::before_disk_call;
 using emberkeep::test::before_rename;
 
+void set_refusal() {
+  ::SetLastError(emberkeep::test::refused_disk_call_error == ENOSPC ? ERROR_DISK_FULL : ERROR_IO_DEVICE);
+}
+
 bool may_call(std::string_view call) {
   if (!before_disk_call || before_disk_call(call)) return true;
-  ::SetLastError(ERROR_IO_DEVICE);
+  set_refusal();
   return false;
 }
 
@@ -40,7 +46,7 @@ BOOL WINAPI flush_file_buffers(HANDLE file) {
 }
 BOOL WINAPI move_file(LPCWSTR from, LPCWSTR to, DWORD flags) {
   if (before_rename && !before_rename(emberkeep::windows::utf8_of(to).value_or(""))) {
-    ::SetLastError(ERROR_IO_DEVICE);
+    set_refusal();
     return FALSE;
   }
   return may_call("rename") && __real___imp_MoveFileExW(from, to, flags);
