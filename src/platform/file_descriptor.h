@@ -22,6 +22,9 @@ class FileDescriptor {
   /// Does nothing when already closed.
   void close();
 
+  /// Hands the descriptor over to the caller, who closes it.
+  [[nodiscard]] int release() { return std::exchange(descriptor_, -1); }
+
   /// Writes every byte, going on after interruptions and short writes.
   [[nodiscard]] Result<> write_all(std::string_view bytes) const;
 

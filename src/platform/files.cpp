@@ -12,6 +12,7 @@
 #include "platform/file_descriptor.h"
 #include "platform/open_file_copy.h"
 #include "platform/os_error.h"
+#include "platform/regular_file.h"
 
 namespace emberkeep {
 namespace {
@@ -45,10 +46,10 @@ Result<> read_chunks(const FileDescriptor& file, const ChunkReceiver& receive) {
   return {};
 }
 
-Result<std::string> read_to_end(const FileDescriptor& file) {
+/// Every byte from the position of `file`, whose status `regular_file_status` gave.
+Result<std::string> read_to_end(const FileDescriptor& file, const struct stat& status) {
   std::string content;
-  if (struct stat status{}; file && ::fstat(file.get(), &status) == 0)
-    content.reserve(static_cast<size_t>(status.st_size));
+  content.reserve(static_cast<size_t>(status.st_size));
   EK_TRY(read_chunks(file, [&](std::string_view chunk) -> Result<> {
     content += chunk;
     return {};
@@ -91,33 +92,36 @@ Result<uint64_t> read_file_size(const Path& path) {
 }
 
 Result<std::string> read_file(const Path& path) {
-  return read_to_end(open_path(path, O_RDONLY));
+  const FileDescriptor file = open_for_reading(path);
+  EK_TRY_ASSIGN(const struct stat status, regular_file_status(file));
+  return read_to_end(file, status);
 }
 
 Result<std::string> read_file_end(const Path& path, size_t size) {
-  const FileDescriptor file = open_path(path, O_RDONLY);
+  const FileDescriptor file = open_for_reading(path);
+  EK_TRY_ASSIGN(const struct stat status, regular_file_status(file));
   // For a shorter file this fails and leaves the position at the start.
-  if (file) ::lseek(file.get(), -static_cast<off_t>(size), SEEK_END);
-  return read_to_end(file);
+  ::lseek(file.get(), -static_cast<off_t>(size), SEEK_END);
+  return read_to_end(file, status);
 }
 
 Result<std::optional<std::string>> read_file_if_present(const Path& path) {
-  const FileDescriptor file = open_path(path, O_RDONLY);
+  const FileDescriptor file = open_for_reading(path);
   if (!file && errno == ENOENT) return std::nullopt;
-  EK_TRY_ASSIGN(std::string content, read_to_end(file));
+  EK_TRY_ASSIGN(const struct stat status, regular_file_status(file));
+  EK_TRY_ASSIGN(std::string content, read_to_end(file, status));
   return content;
 }
 
 Result<> read_file_in_chunks(const Path& path, const ChunkReceiver& receive) {
-  return read_chunks(open_path(path, O_RDONLY), receive);
+  const FileDescriptor file = open_for_reading(path);
+  EK_TRY(regular_file_status(file));
+  return read_chunks(file, receive);
 }
 
 Result<> read_file_backwards(const Path& path, const BackwardReceiver& receive) {
-  // Opening a named pipe would otherwise wait for a writer.
-  const FileDescriptor file = open_path(path, O_RDONLY | O_NONBLOCK);
-  struct stat status {};
-  if (!file || ::fstat(file.get(), &status) != 0) return fail(last_os_error_text());
-  if (!S_ISREG(status.st_mode)) return fail(os_error_text(std::make_error_code(std::errc::invalid_argument)));
+  const FileDescriptor file = open_for_reading(path);
+  EK_TRY_ASSIGN(const struct stat status, regular_file_status(file));
 
   constexpr off_t k_block_bytes = 64 * 1024;
   std::string block;
@@ -170,7 +174,7 @@ Result<> make_executable(const Path& path) {
 }
 
 Result<> sync_to_disk(const Path& path) {
-  const FileDescriptor file = open_path(path, O_RDONLY);
+  const FileDescriptor file = open_path(path, O_RDONLY | O_NONBLOCK);
   return outcome_of_call(file && ::fsync(file.get()) == 0);
 }
 
@@ -207,9 +211,9 @@ Result<> copy_open_file(const FileDescriptor& source, const struct stat& source_
 }
 
 Result<> copy_file_over(const Path& from, const Path& to) {
-  // Without O_NONBLOCK, opening a named pipe would wait for a writer, and one at `to` for a reader; neither
-  // is ever read or written, as only regular files pass.
-  const FileDescriptor source = open_path(from, O_RDONLY | O_NONBLOCK);
+  // Without O_NONBLOCK, opening a named pipe at `to` would wait for a reader; neither end is ever read or
+  // written, as only regular files pass.
+  const FileDescriptor source = open_for_reading(from);
   struct stat status {};
   if (!source || ::fstat(source.get(), &status) != 0) return fail(last_os_error_text());
   if (!S_ISREG(status.st_mode)) return fail(os_error_text(std::make_error_code(std::errc::invalid_argument)));
@@ -249,7 +253,7 @@ bool path_or_link_exists(const Path& path) {
 }
 
 Result<> sync_file_system(const Path& path) {
-  const FileDescriptor file = open_path(path, O_RDONLY);
+  const FileDescriptor file = open_path(path, O_RDONLY | O_NONBLOCK);
   return outcome_of_call(file && ::syncfs(file.get()) == 0);
 }
 

@@ -2,6 +2,15 @@
 
 #include <zip.h>
 
+#ifndef _WIN32
+#include <fcntl.h>
+
+#include <cstdio>
+
+#include "platform/os_error.h"
+#include "platform/regular_file.h"
+#endif
+
 namespace emberkeep {
 namespace {
 
@@ -43,10 +52,20 @@ Result<ZipReader> ZipReader::open_file(const std::filesystem::path& path) {
   ZipError error;
 #ifdef _WIN32
   zip_source* source = zip_source_win32w_create(path.c_str(), 0, -1, error.get());
-#else
-  zip_source* source = zip_source_file_create(path.c_str(), 0, -1, error.get());
-#endif
   if (!source) return fail(error.text());
+#else
+  // The library's own opening would wait for a writer on a named pipe.
+  FileDescriptor file = open_for_reading(path);
+  EK_TRY(regular_file_status(file));
+  std::FILE* stream = ::fdopen(file.get(), "rb");
+  if (!stream) return fail(last_os_error_text());
+  std::ignore = file.release();
+  zip_source* source = zip_source_filep_create(stream, 0, -1, error.get());
+  if (!source) {
+    std::fclose(stream);
+    return fail(error.text());
+  }
+#endif
   return open_source(source);
 }
 

@@ -82,5 +82,17 @@ TEST_F(SpecialEntries, AnImportedWorldKeepsLinksAsLinksAndTheAnswerTellsWhichPip
   EXPECT_EQ(read("world/level.dat"), "save");
 }
 
+TEST_F(SpecialEntries, APipeAtTheServersPropertiesFailsABackupAtOnce) {
+  add_full_server();
+  fs::remove(server_path("server.properties"));
+  const IdlePipe pipe(server_path("server.properties"));
+  for (const char* kind : {"world", "full"}) {
+    SCOPED_TRACE(kind);
+    const auto made = without_waiting_on({&pipe}, [&] { return create_backup(app.state(), "alpha", kind, false); });
+    ASSERT_TRUE(made.has_value()) << "the backup waited for a pipe";
+    EXPECT_THAT(error_of(*made), testing::HasSubstr("Invalid argument (os error 22)"));
+  }
+}
+
 }  // namespace
 }  // namespace emberkeep::test

@@ -75,6 +75,42 @@ TEST(JsonParser, RefusesAnythingButOneValueAndSaysWhere) {
   EXPECT_EQ(to_compact_json(must(parse_json(" {\"a\":1,\"b\":2,\"a\":3}\r\n\t\n"))), R"({"a":3,"b":2})");
 }
 
+TEST(JsonParser, ReadsWhatTheLibraryReadsAsTheLibraryDoesAndRefusesWhatItRefusesWhereItDoes) {
+  for (const std::string& text : std::initializer_list<std::string>{
+           R"(["\"\\\/\b\f\n\r\t", "a\u00E9\ud83d\uDE00\u0000b", "\u20ac", ""])",
+           "[\"\xC2\x80\", \"\xE0\xA0\x80\", \"\xED\x9F\xBF\", \"\xEF\xBF\xBF\", \"\xF0\x90\x80\x80\", "
+           "\"\xF4\x8F\xBF\xBF\", \"\xEC\x84\x9C\xEB\xB2\x84\"]",
+           "[0, -0, 18446744073709551615, 18446744073709551616, -9223372036854775808, -9223372036854775809]",
+           "[1.5, -0.0, 1E+2, 2e-3, 1e-400, 123456789012345678901234567890, 0.1e1]",
+           " \t\r\n{ \"a\" : { \"b\" : [ [ ] , { } , true , false , null ] } } \n",
+           "\"top\"",
+           "7",
+       }) {
+    const Result<Json> value = parse_json(text);
+    ASSERT_TRUE(value) << text << ": " << value.error();
+    EXPECT_EQ(value->dump(), Json::parse(text).dump()) << text;
+  }
+  for (const std::string& text : std::initializer_list<std::string>{
+           "\"\xC0\x80\"", "\"\xE0\x80\x80\"", "\"\xED\xA0\x80\"", "\"\xF4\x90\x80\x80\"", "\"\xF5\x80\x80\x80\"",
+           "\"\xE2\x82\"", "\"\xE2\x82", "\"\x80\"", R"("\ud800")", R"("\udc00")", R"("\ud800\u0041")",
+           R"("\ud800\n")", R"("\u12G4")", R"("\u12")", R"("\x")", "\"a\x01\"", "\"abc", "01", "1.", ".5",
+           "-", "-a", "+1", "1e", "1e+", "tru", "nul", "falsey", "[1 2]", "[1,]", "[,1]", R"({"a" 1})",
+           "{1:2}", R"({"a":1,})", R"({"a":})", "{", "}", "[1e400]", "[-1e400]", "[1]]", "nan",
+       }) {
+    SCOPED_TRACE(text);
+    ASSERT_FALSE(Json::accept(text));
+    size_t byte = 0;
+    try {
+      std::ignore = Json::parse(text);
+    } catch (const Json::exception& error) {
+      // The parse error's byte, or for a number that does not fit, the end of the number.
+      const auto* parse_error = dynamic_cast<const Json::parse_error*>(&error);
+      byte = parse_error ? parse_error->byte : text.find(']');
+    }
+    EXPECT_THAT(error_of(parse_json(text)), EndsWith(" at line 1 column " + std::to_string(byte)));
+  }
+}
+
 TEST(JsonParser, TheShortCutForBytesChangesNeitherValuesNorErrors) {
   const auto outcome = [](const Result<Json>& value) {
     return value ? to_compact_json(*value) : value.error();

@@ -1,17 +1,15 @@
 #include <fcntl.h>
 #include <sys/inotify.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <gmock/gmock.h>
 
-#include <cstring>
 #include <functional>
 #include <optional>
 
 #include "commands/storage/file_helpers.h"
+#include "fixtures/support/bound_socket.h"
 #include "fixtures/support/sandbox.h"
 
 // What a folder copy does with the entries that are no plain file or folder.
@@ -20,16 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::UnorderedElementsAre;
-
-void make_socket(const Path& path) {
-  const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  ASSERT_GE(socket, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-  ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-  ::close(socket);
-}
 
 /// Reports every opening or reading of the watched paths.
 class OpenWatch {

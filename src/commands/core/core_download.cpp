@@ -1,7 +1,6 @@
 #include "commands/core/core_download.h"
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -14,6 +13,7 @@
 #include "commands/http/requests.h"
 #include "commands/models/events.h"
 #include "commands/models/text.h"
+#include "platform/files.h"
 #include "platform/output_file.h"
 #include "platform/utf8_path.h"
 
@@ -79,14 +79,12 @@ Result<> receive_jar(HttpClient& client, const CoreDownload& download, const Pat
 
 /// The digest of the file's bytes, read back from the page cache; none when it cannot be read.
 std::optional<std::string> file_digest(DigestAlgorithm algorithm, const Path& file) {
-  std::ifstream input(file, std::ios::binary);
   Digest digest(algorithm);
-  std::vector<char> buffer(1 << 20);
-  while (input) {
-    input.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    digest.update({buffer.data(), static_cast<size_t>(input.gcount())});
-  }
-  if (!input.eof()) return std::nullopt;
+  const Result<> read = read_file_in_chunks(file, [&](std::string_view chunk) -> Result<> {
+    digest.update(chunk);
+    return {};
+  });
+  if (!read) return std::nullopt;
   return digest.finish_hex();
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <fstream>
 #include <functional>
 #include <limits>
 #include <mutex>
@@ -12,6 +11,7 @@
 
 #include "commands/models/text.h"
 #include "commands/storage/names.h"
+#include "platform/files.h"
 #include "platform/zip_reader.h"
 
 namespace emberkeep {
@@ -145,7 +145,10 @@ Result<> check_jar_archive(const OpenArchive& open_archive) {
 
 Result<> validate_jar_file(const Path& path) {
   if (!is_file(path)) return fail("선택한 JAR 파일을 찾을 수 없습니다.");
-  if (!std::ifstream(path)) return fail("선택한 JAR 파일을 읽지 못했습니다.");
+  // Reads the last block only; a named pipe put there meanwhile fails without being waited on.
+  if (!read_file_backwards(path, [](std::string_view) { return false; })) {
+    return fail("선택한 JAR 파일을 읽지 못했습니다.");
+  }
   return check_jar_archive([&] { return ZipReader::open_file(path); });
 }
 

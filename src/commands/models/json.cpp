@@ -1,10 +1,10 @@
 #include "commands/models/json.h"
 
 #include <charconv>
-#include <spanstream>
 #include <unordered_map>
 
 #include "commands/models/json_position.h"
+#include "commands/models/json_scanner.h"
 
 namespace emberkeep {
 namespace {
@@ -50,16 +50,48 @@ size_t take_byte_run(std::string_view text, std::vector<uint8_t>& bytes) {
   return static_cast<size_t>(next - text.data());
 }
 
-/// Builds a value from the events of the library's parser. The library's own builder drops repeated keys,
+/// What the library's parser finds wrong with a text, read without building anything.
+class SyntaxReport final : public Json::json_sax_t {
+ public:
+  std::string message = "syntax error";
+  size_t offset = 0;
+
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(int64_t) override { return true; }
+  bool number_unsigned(uint64_t) override { return true; }
+  bool number_float(double, const std::string&) override { return true; }
+  bool string(std::string&) override { return true; }
+  bool binary(Json::binary_t&) override { return true; }
+  bool start_object(size_t) override { return true; }
+  bool key(std::string&) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(size_t) override { return true; }
+  bool end_array() override { return true; }
+
+  bool parse_error(size_t bytes_read, const std::string&, const Json::exception& error) override {
+    message = plain_message(error.what());
+    offset = bytes_read - 1;
+    return false;
+  }
+};
+
+/// Builds a value from the events of `scan_json`, which are those of the library's parser. The library's own builder drops repeated keys,
 /// spends 16 bytes on a byte value, and copies an object's members whenever the object grows.
 class ValueBuilder final : public Json::json_sax_t {
  public:
   /// `runs` were taken out of `text`, in order; their bytes are moved out.
   ValueBuilder(std::string_view text, Purpose purpose, std::span<PackedJsonText::Run> runs = {})
-      : text_(text), input_(text), purpose_(purpose), runs_(runs) {}
+      : text_(text), next_(text.data()), end_(text.data() + text.size()), purpose_(purpose), runs_(runs) {}
 
   [[nodiscard]] Result<Json> build() && {
-    Json::sax_parse(input_, this);
+    if (scan_json(next_, end_, *this) == JsonScan::Invalid) {
+      // The library's own words for what is wrong; the bytes taken from under the scan are in the text too.
+      SyntaxReport report;
+      report.offset = static_cast<size_t>(next_ - text_.data());
+      Json::sax_parse(text_.begin(), text_.end(), &report);
+      return fail(report.message + describe(report.offset));
+    }
     return std::move(result_);
   }
 
@@ -79,15 +111,13 @@ class ValueBuilder final : public Json::json_sax_t {
   bool start_array(size_t) override {
     OpenContainer array{.packs_bytes = purpose_ == Purpose::Reading};
     if (array.packs_bytes) {
-      // The library stands right behind the "[". Taking the plain bytes from under it is several times
-      // faster.
-      const auto behind = static_cast<size_t>(input_.tellg());
+      // The scan stands right behind the "[". Taking the plain bytes from under it is several times faster.
+      const auto behind = static_cast<size_t>(next_ - text_.data());
       if (next_run_ < runs_.size() && runs_[next_run_].offset + 1 == behind) {
         array.bytes = std::move(runs_[next_run_++].bytes);
       }
       const size_t size = take_byte_run(text_.substr(behind), array.bytes);
-      input_.seekg(static_cast<std::streamoff>(size), std::ios::cur);
-      skipped_ += size;
+      next_ += size;
     }
     return open(std::move(array));
   }
@@ -123,10 +153,8 @@ class ValueBuilder final : public Json::json_sax_t {
     return add(std::move(members));
   }
 
-  bool parse_error(size_t bytes_read, const std::string&, const Json::exception& error) override {
-    result_ = fail(plain_message(error.what()) + describe(skipped_ + bytes_read - 1));
-    return false;
-  }
+  /// The scan reports no errors this way.
+  bool parse_error(size_t, const std::string&, const Json::exception&) override { return false; }
 
  private:
   bool add(Json value) {
@@ -171,9 +199,9 @@ class ValueBuilder final : public Json::json_sax_t {
   }
 
   std::string_view text_;
-  std::ispanstream input_;
-  /// How much of the input the library never saw.
-  size_t skipped_ = 0;
+  /// Where the scan stands in the text, and the text's end.
+  const char* next_;
+  const char* end_;
   Purpose purpose_;
   std::vector<OpenContainer> open_;
   Result<Json> result_;
