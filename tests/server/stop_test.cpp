@@ -101,8 +101,8 @@ TEST_F(Stop, TheGracefulStopNeverForcesAndTheServerStaysWatched) {
   EXPECT_THAT(status_events(), ElementsAre("running", "stopping", "running", "stopped"));
 }
 
-/// A script that ran its server: the server ends on "stop" unless `server_ignores_stop`; the script then waits
-/// for the end of its input (cmd's `pause`) before it ends too.
+/// A script that ran its server: the server ends on "stop" unless `server_ignores_stop`; the script then
+/// waits for the end of its input (cmd's `pause`) before it ends too.
 class PausingScript final : public ChildProcess {
  public:
   explicit PausingScript(bool server_ignores_stop) : server_ignores_stop_(server_ignores_stop) {}

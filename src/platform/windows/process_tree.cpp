@@ -22,7 +22,9 @@ struct Entry {
 
 /// The process that Windows starts to keep a console (with or without a window). Windows 8 and later give
 /// it the id of the console's first program as its parent.
-bool is_console_host(const wchar_t* file_name) { return ::_wcsicmp(file_name, L"conhost.exe") == 0; }
+bool is_console_host(const wchar_t* file_name) {
+  return ::_wcsicmp(file_name, L"conhost.exe") == 0;
+}
 
 std::vector<Entry> live_processes() {
   std::vector<Entry> entries;
@@ -32,8 +34,8 @@ std::vector<Entry> live_processes() {
   for (BOOL more = ::Process32FirstW(snapshot.get(), &process); more;
        more = ::Process32NextW(snapshot.get(), &process)) {
     if (const auto start = live_process_start(process.th32ProcessID)) {
-      entries.push_back({process.th32ProcessID, process.th32ParentProcessID, *start,
-                         is_console_host(process.szExeFile)});
+      entries.push_back(
+          {process.th32ProcessID, process.th32ParentProcessID, *start, is_console_host(process.szExeFile)});
     }
   }
   return entries;
@@ -97,7 +99,5 @@ bool has_live_programs_below(DWORD leader, uint64_t leader_start) {
     return member.id != leader && !member.is_console_host;
   });
 }
-
-
 
 }  // namespace emberkeep::windows

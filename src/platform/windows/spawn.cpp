@@ -63,8 +63,7 @@ class JobProcess final : public ChildProcess {
     input_.close();
   }
 
-  // cmd goes on with the script once the program it started has ended; Java's end alone is no sign that the
-  // script is done, so its input stays open until then.
+  // cmd with no program of its script running any more: what is left of the script may wait for a key.
   [[nodiscard]] bool only_its_script_is_left() override {
     if (!runs_script_ || ::WaitForSingleObject(leader_.get(), 0) != WAIT_TIMEOUT) return false;
     return !windows::has_live_programs_below(leader_id_, start_time_);
@@ -255,7 +254,9 @@ Result<std::wstring> program_path(const Launch& launch) {
   return found->native();
 }
 
-bool is_cmd(const Path& program) { return ::_wcsicmp(program.filename().c_str(), L"cmd.exe") == 0; }
+bool is_cmd(const Path& program) {
+  return ::_wcsicmp(program.filename().c_str(), L"cmd.exe") == 0;
+}
 
 bool is_switch(const std::string& argument, char letter) {
   return argument.size() == 2 && argument[0] == '/' && (argument[1] | 0x20) == letter;
@@ -269,7 +270,9 @@ std::string command_line_of(const Launch& launch, const Path& program) {
       std::ranges::find_if(launch.arguments, [](const auto& argument) { return is_switch(argument, 'c'); });
   const bool is_quiet = std::ranges::any_of(launch.arguments.begin(), cmd_switch,
                                             [](const auto& argument) { return is_switch(argument, 's'); });
-  if (!is_cmd(program) || !is_quiet || cmd_switch == launch.arguments.end()) return windows_command_line(launch);
+  if (!is_cmd(program) || !is_quiet || cmd_switch == launch.arguments.end()) {
+    return windows_command_line(launch);
+  }
   Launch switches = launch;
   switches.arguments.assign(launch.arguments.begin(), std::next(cmd_switch));
   std::string command;
