@@ -37,6 +37,11 @@ class ChildProcess {
   /// nothing; `write_input` may fail afterwards.
   virtual void close_input() {}
 
+  /// Whether all that is left of the group is the script interpreter that started it, its programs ended:
+  /// at the script's end it may wait for a key (cmd's `pause`), which `close_input` gives it. False where no
+  /// script waits so.
+  [[nodiscard]] virtual bool only_its_script_is_left() { return false; }
+
   /// Waits at most `limit` for the whole group to end. Gives the program's exit code (128 plus the number
   /// of the signal that ended it) from then on, and none while any process of the group is still alive.
   [[nodiscard]] virtual Result<std::optional<int>> wait_for(std::chrono::milliseconds limit) = 0;

@@ -1,4 +1,6 @@
+#include <atomic>
 #include <future>
+#include <thread>
 
 #include "commands/server/delete_server.h"
 #include "server/server_test.h"
@@ -97,6 +99,49 @@ TEST_F(Stop, TheGracefulStopNeverForcesAndTheServerStaysWatched) {
   type("fake exit 0");
   ASSERT_TRUE(wait_until_ended());
   EXPECT_THAT(status_events(), ElementsAre("running", "stopping", "running", "stopped"));
+}
+
+/// A script that ran its server: the server ends on "stop" unless `server_ignores_stop`; the script then
+/// waits for the end of its input (cmd's `pause`) before it ends too.
+class PausingScript final : public ChildProcess {
+ public:
+  explicit PausingScript(bool server_ignores_stop) : server_ignores_stop_(server_ignores_stop) {}
+
+  bool has_input() const override { return true; }
+  Result<> write_input(std::string_view bytes) override {
+    if (is_input_closed_) return fail("closed");
+    received_ += bytes;
+    return {};
+  }
+  void close_input() override { is_input_closed_ = true; }
+  bool only_its_script_is_left() override { return !server_ignores_stop_ && received_.ends_with("stop\n"); }
+  Result<std::optional<int>> wait_for(std::chrono::milliseconds limit) override {
+    if (is_input_closed_) return 0;
+    std::this_thread::sleep_for(limit);
+    return std::nullopt;
+  }
+  Result<> terminate() override { return {}; }
+  Result<> kill() override { return {}; }
+
+  const bool server_ignores_stop_;
+  std::atomic<bool> is_input_closed_ = false;
+  std::string received_;
+};
+
+TEST_F(Stop, TheGracefulStopEndsTheInputOfAScriptOnlyOnceItsServerHasEnded) {
+  for (const bool server_ignores_stop : {false, true}) {
+    const std::string id = server_ignores_stop ? "beta" : "alpha";
+    SCOPED_TRACE(server_ignores_stop ? "the server ignores stop" : "the server stops");
+    sandbox.add_server(id);
+    const auto script = std::make_shared<PausingScript>(server_ignores_stop);
+    app.state().running_servers.lock()->emplace(id, RunningServer{script});
+    must(store_server_status(id, "running"));
+
+    const Result<ServerInstance> stopped = stop_server_gracefully(app.handle(), id, 2s);
+    EXPECT_EQ(stopped.has_value(), !server_ignores_stop) << "the script went on at once";
+    EXPECT_EQ(script->is_input_closed_, !server_ignores_stop) << "the console stays with a running server";
+    EXPECT_EQ(script->received_, "save-all flush\nstop\n");
+  }
 }
 
 TEST_F(StopSlow, AScriptsJavaThatIgnoresStopIsEndedAfterEightSeconds) {

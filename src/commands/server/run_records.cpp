@@ -38,6 +38,7 @@ class RecordedRun final : public ChildProcess {
   [[nodiscard]] bool has_input() const override { return process_->has_input(); }
   [[nodiscard]] Result<> write_input(std::string_view bytes) override { return process_->write_input(bytes); }
   void close_input() override { process_->close_input(); }
+  [[nodiscard]] bool only_its_script_is_left() override { return process_->only_its_script_is_left(); }
   [[nodiscard]] Result<> terminate() override { return process_->terminate(); }
   [[nodiscard]] Result<> kill() override { return process_->kill(); }
   [[nodiscard]] std::optional<ProcessIdentity> identity() const override { return process_->identity(); }

@@ -17,7 +17,14 @@ struct Entry {
   DWORD id = 0;
   DWORD parent_id = 0;
   uint64_t start = 0;
+  bool is_console_host = false;
 };
+
+/// The process that Windows starts to keep a console (with or without a window). Windows 8 and later give
+/// it the id of the console's first program as its parent.
+bool is_console_host(const wchar_t* file_name) {
+  return ::_wcsicmp(file_name, L"conhost.exe") == 0;
+}
 
 std::vector<Entry> live_processes() {
   std::vector<Entry> entries;
@@ -27,7 +34,8 @@ std::vector<Entry> live_processes() {
   for (BOOL more = ::Process32FirstW(snapshot.get(), &process); more;
        more = ::Process32NextW(snapshot.get(), &process)) {
     if (const auto start = live_process_start(process.th32ProcessID)) {
-      entries.push_back({process.th32ProcessID, process.th32ParentProcessID, *start});
+      entries.push_back(
+          {process.th32ProcessID, process.th32ParentProcessID, *start, is_console_host(process.szExeFile)});
     }
   }
   return entries;
@@ -44,8 +52,10 @@ std::optional<uint64_t> live_process_start(DWORD process_id) {
   return (uint64_t(created.dwHighDateTime) << 32) | created.dwLowDateTime;
 }
 
-std::vector<DWORD> live_tree(DWORD leader, uint64_t leader_start) {
-  const std::vector<Entry> processes = live_processes();
+namespace {
+
+/// The live members of the tree of `leader` among `processes`.
+std::vector<Entry> live_members(const std::vector<Entry>& processes, DWORD leader, uint64_t leader_start) {
   // The start of whoever holds each id now.
   std::map<DWORD, uint64_t> holder_start;
   for (const Entry& entry : processes) holder_start[entry.id] = entry.start;
@@ -67,12 +77,27 @@ std::vector<DWORD> live_tree(DWORD leader, uint64_t leader_start) {
     }
   }
 
-  std::vector<DWORD> live;
-  for (const auto& [id, start] : members) {
-    const auto holder = holder_start.find(id);
-    if (holder != holder_start.end() && holder->second == start) live.push_back(id);
+  std::vector<Entry> live;
+  for (const Entry& entry : processes) {
+    const auto member = members.find(entry.id);
+    if (member != members.end() && member->second == entry.start) live.push_back(entry);
   }
   return live;
+}
+
+}  // namespace
+
+std::vector<DWORD> live_tree(DWORD leader, uint64_t leader_start) {
+  std::vector<DWORD> live;
+  for (const Entry& member : live_members(live_processes(), leader, leader_start)) live.push_back(member.id);
+  std::ranges::sort(live);
+  return live;
+}
+
+bool has_live_programs_below(DWORD leader, uint64_t leader_start) {
+  return std::ranges::any_of(live_members(live_processes(), leader, leader_start), [&](const Entry& member) {
+    return member.id != leader && !member.is_console_host;
+  });
 }
 
 }  // namespace emberkeep::windows

@@ -16,4 +16,8 @@ namespace emberkeep::windows {
 /// A process id that was given out again leads only to what its new owner started after it began.
 [[nodiscard]] std::vector<DWORD> live_tree(DWORD leader, uint64_t leader_start);
 
+/// Whether a live process of that tree other than the leader runs a program: the host of their console,
+/// which Windows counts as started by the first of them, runs none.
+[[nodiscard]] bool has_live_programs_below(DWORD leader, uint64_t leader_start);
+
 }  // namespace emberkeep::windows

@@ -40,8 +40,12 @@ constexpr UINT k_killed_exit_code = 128 + 9;
 
 class JobProcess final : public ChildProcess {
  public:
-  JobProcess(Handle job, Handle leader, DWORD leader_id, Handle input)
-      : job_(std::move(job)), leader_(std::move(leader)), leader_id_(leader_id), input_(std::move(input)) {
+  JobProcess(Handle job, Handle leader, DWORD leader_id, bool runs_script, Handle input)
+      : job_(std::move(job)),
+        leader_(std::move(leader)),
+        leader_id_(leader_id),
+        runs_script_(runs_script),
+        input_(std::move(input)) {
     FILETIME created{}, ignored{};
     if (::GetProcessTimes(leader_.get(), &created, &ignored, &ignored, &ignored)) {
       start_time_ = (uint64_t(created.dwHighDateTime) << 32) | created.dwLowDateTime;
@@ -57,6 +61,12 @@ class JobProcess final : public ChildProcess {
   void close_input() override {
     const std::scoped_lock lock(input_mutex_);
     input_.close();
+  }
+
+  // cmd with no program of its script running any more: what is left of the script may wait for a key.
+  [[nodiscard]] bool only_its_script_is_left() override {
+    if (!runs_script_ || ::WaitForSingleObject(leader_.get(), 0) != WAIT_TIMEOUT) return false;
+    return !windows::has_live_programs_below(leader_id_, start_time_);
   }
 
   [[nodiscard]] Result<> write_input(std::string_view bytes) override {
@@ -151,6 +161,8 @@ class JobProcess final : public ChildProcess {
   const Handle job_;
   const Handle leader_;
   const DWORD leader_id_;
+  /// Whether the leader is cmd, running a script.
+  const bool runs_script_;
   uint64_t start_time_ = 0;
 
   mutable std::mutex input_mutex_;
@@ -242,6 +254,10 @@ Result<std::wstring> program_path(const Launch& launch) {
   return found->native();
 }
 
+bool is_cmd(const Path& program) {
+  return ::_wcsicmp(program.filename().c_str(), L"cmd.exe") == 0;
+}
+
 bool is_switch(const std::string& argument, char letter) {
   return argument.size() == 2 && argument[0] == '/' && (argument[1] | 0x20) == letter;
 }
@@ -252,10 +268,11 @@ bool is_switch(const std::string& argument, char letter) {
 std::string command_line_of(const Launch& launch, const Path& program) {
   const auto cmd_switch =
       std::ranges::find_if(launch.arguments, [](const auto& argument) { return is_switch(argument, 'c'); });
-  const bool is_cmd = ::_wcsicmp(program.filename().c_str(), L"cmd.exe") == 0;
   const bool is_quiet = std::ranges::any_of(launch.arguments.begin(), cmd_switch,
                                             [](const auto& argument) { return is_switch(argument, 's'); });
-  if (!is_cmd || !is_quiet || cmd_switch == launch.arguments.end()) return windows_command_line(launch);
+  if (!is_cmd(program) || !is_quiet || cmd_switch == launch.arguments.end()) {
+    return windows_command_line(launch);
+  }
   Launch switches = launch;
   switches.arguments.assign(launch.arguments.begin(), std::next(cmd_switch));
   std::string command;
@@ -354,7 +371,7 @@ Result<SpawnedProcess> spawn(const Launch& launch, const Path& working_folder, b
   }
   ::ResumeThread(thread.get());
   auto process = std::make_shared<JobProcess>(std::move(job), std::move(leader), started.dwProcessId,
-                                              std::move(input.write_end));
+                                              is_cmd(Path(program)), std::move(input.write_end));
   return SpawnedProcess{std::move(process), OutputPipe(descriptor_of(std::move(output.read_end))),
                         OutputPipe(descriptor_of(std::move(error.read_end)))};
 }

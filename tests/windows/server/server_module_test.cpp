@@ -42,8 +42,8 @@ class WindowsServer : public testing::Test {
         .java_path = java, .ram_mb = 64, .port = server.port, .pre_touch_memory = false};
     if (script) {
       sandbox.write(folder / "game.jar", "not a jar: the fake java reads none");
-      sandbox.write(folder / script_name,
-                    "@echo off\r\n\"" + java + "\" -Xmx64M -jar game.jar nogui\r\n" + std::string(script_end));
+      sandbox.write(folder / script_name, "@echo off\r\n\"" + java + "\" -Xmx64M -jar game.jar nogui\r\n" +
+                                              std::string(script_end));
     } else {
       sandbox.write(folder / config.jar_name, "not a jar: the fake java reads none");
     }
@@ -155,6 +155,38 @@ TEST_F(WindowsServer, ARunBatThatEndsInPauseStopsWithinTheNormalTime) {
   EXPECT_TRUE(console_has("after the pause")) << "cmd ran the script to its end";
   EXPECT_EQ(sandbox.read(Path(server.path) / "fake-server.stdin"), "stop\n");
   EXPECT_TRUE(java_ends(server));
+}
+
+// The graceful stop (a scheduled stop or restart) leaves the console open to a server that outlives it, and
+// gives the script's `pause` the end of its input only once its java has ended.
+TEST_F(WindowsServer, AGracefulStopOfARunBatThatEndsInPauseEndsWithinItsTime) {
+  const ServerInstance server = add_server("", true, "run.bat", "pause\r\necho after the pause\r\n");
+  ASSERT_TRUE(start_server(app.handle(), "alpha"));
+  ASSERT_TRUE(console_has("Done (")) << testing::PrintToString(console());
+  const Result<ServerInstance> stopped = stop_server_gracefully(app.handle(), "alpha", 6s);
+  ASSERT_TRUE(stopped) << stopped.error();
+  EXPECT_EQ(stopped->status, "stopped");
+  EXPECT_TRUE(console_has("after the pause")) << "cmd ran the script to its end";
+  EXPECT_EQ(sandbox.read(Path(server.path) / "fake-server.stdin"), "save-all flush\nstop\n");
+  EXPECT_TRUE(java_ends(server));
+}
+
+TEST_F(WindowsServer, ARunBatServerThatIgnoresTheGracefulStopKeepsItsConsole) {
+  const ServerInstance server = add_server("ignore=stop", true, "run.bat", "pause\r\n");
+  ASSERT_TRUE(start_server(app.handle(), "alpha"));
+  ASSERT_TRUE(console_has("Done (")) << testing::PrintToString(console());
+  EXPECT_FALSE(stop_server_gracefully(app.handle(), "alpha", 2s));
+  ASSERT_TRUE(is_java_alive(server));
+  ASSERT_TRUE(send_command(app.state(), "alpha", "list"));
+  EXPECT_TRUE(console_has("There are 0 of a max of 20 players online"));
+  EXPECT_EQ(sandbox.read(Path(server.path) / "fake-server.stdin"), "save-all flush\nstop\nlist\n");
+
+  // Once its java has ended, the script waits in `pause`, which the stop's end of the input lets go on.
+  ASSERT_TRUE(send_command(app.state(), "alpha", "fake exit 0"));
+  ASSERT_TRUE(java_ends(server));
+  const auto before = std::chrono::steady_clock::now();
+  ASSERT_TRUE(stop_server(app.handle(), "alpha"));
+  EXPECT_LT(std::chrono::steady_clock::now() - before, 7s) << "not ended by force";
 }
 
 TEST_F(WindowsServer, AScriptServerStopsThroughItsConsole) {
