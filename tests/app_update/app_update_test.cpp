@@ -7,6 +7,7 @@
 #include "commands/storage/registry.h"
 #include "fixtures/app/fake_opener.h"
 #include "fixtures/app/recording_app.h"
+#include "fixtures/support/pausing_script.h"
 #include "fixtures/support/sandbox.h"
 #include "fixtures/support/script_server.h"
 
@@ -125,6 +126,23 @@ TEST_F(AppUpdateSlow, GivesUpAtTheLimitWithoutForcingAServer) {
   EXPECT_EQ(phase(), Idle);
   EXPECT_EQ(must(slow->try_wait()), std::nullopt);
   let_end(slow);
+}
+
+// A server that outlives the update's stop keeps its console; a script whose server has ended (a run.bat
+// ending in `pause`) gets the end of its input and so ends too.
+TEST_F(AppUpdate, TheStopEndsTheInputOfAScriptOnlyOnceItsServerHasEnded) {
+  for (const bool server_ignores_stop : {true, false}) {
+    SCOPED_TRACE(server_ignores_stop ? "the server ignores stop" : "the server stops");
+    sandbox.add_server("alpha");
+    must(store_server_status("alpha", "running"));
+    const auto script = std::make_shared<PausingScript>(server_ignores_stop);
+    *app.state().running_servers.lock() = {{"alpha", RunningServer{script}}};
+
+    const StopAllServersResult result = must(stop_all_servers_and_wait(app.handle(), 2s));
+    EXPECT_EQ(result.stopped, !server_ignores_stop) << result.message;
+    EXPECT_EQ(script->is_input_closed_, !server_ignores_stop);
+    EXPECT_EQ(script->received_, "stop\n");
+  }
 }
 
 TEST(UpdateStopLimit, IsHeldBetweenFiveSecondsAndTwoMinutes) {

@@ -1,8 +1,7 @@
-#include <atomic>
 #include <future>
-#include <thread>
 
 #include "commands/server/delete_server.h"
+#include "fixtures/support/pausing_script.h"
 #include "server/server_test.h"
 
 namespace emberkeep::test {
@@ -100,33 +99,6 @@ TEST_F(Stop, TheGracefulStopNeverForcesAndTheServerStaysWatched) {
   ASSERT_TRUE(wait_until_ended());
   EXPECT_THAT(status_events(), ElementsAre("running", "stopping", "running", "stopped"));
 }
-
-/// A script that ran its server: the server ends on "stop" unless `server_ignores_stop`; the script then
-/// waits for the end of its input (cmd's `pause`) before it ends too.
-class PausingScript final : public ChildProcess {
- public:
-  explicit PausingScript(bool server_ignores_stop) : server_ignores_stop_(server_ignores_stop) {}
-
-  bool has_input() const override { return true; }
-  Result<> write_input(std::string_view bytes) override {
-    if (is_input_closed_) return fail("closed");
-    received_ += bytes;
-    return {};
-  }
-  void close_input() override { is_input_closed_ = true; }
-  bool only_its_script_is_left() override { return !server_ignores_stop_ && received_.ends_with("stop\n"); }
-  Result<std::optional<int>> wait_for(std::chrono::milliseconds limit) override {
-    if (is_input_closed_) return 0;
-    std::this_thread::sleep_for(limit);
-    return std::nullopt;
-  }
-  Result<> terminate() override { return {}; }
-  Result<> kill() override { return {}; }
-
-  const bool server_ignores_stop_;
-  std::atomic<bool> is_input_closed_ = false;
-  std::string received_;
-};
 
 TEST_F(Stop, TheGracefulStopEndsTheInputOfAScriptOnlyOnceItsServerHasEnded) {
   for (const bool server_ignores_stop : {false, true}) {

@@ -216,6 +216,20 @@ TEST_F(SaveRuntimeConfig, PutsANewPortIntoServerPropertiesAsItsOwnSaveWould) {
   EXPECT_EQ(sandbox_.read("servers/alpha/server.properties"), "motd=Hallo\nserver-port=25570\n# mine\n");
 }
 
+TEST_F(SaveRuntimeConfig, APortSetInServerPropertiesOutlivesALaterSaveOfTheOtherLaunchSettings) {
+  must(save_runtime_config("alpha", valid_));
+  must(save_server_properties("alpha", {.properties = {{"server-port", "25590"}}}));
+  RuntimeConfig more_memory = valid_;
+  more_memory.ram_mb = 4096;
+  must(save_runtime_config("alpha", more_memory));
+  EXPECT_EQ(must(read_server_properties("alpha")).at("server-port"), "25590");
+
+  RuntimeConfig new_port = more_memory;
+  new_port.port = 25600;
+  must(save_runtime_config("alpha", new_port));
+  EXPECT_EQ(must(read_server_properties("alpha")).at("server-port"), "25600");
+}
+
 TEST_F(SaveRuntimeConfig, KeepsTheJavaPathAsTypedButTrimsItForTheRegistryAndScript) {
   RuntimeConfig config = valid_;
   config.java_path = "   ";

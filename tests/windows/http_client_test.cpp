@@ -97,7 +97,11 @@ TEST(WindowsHttp, TrustsTheShippedAuthoritiesAndAnExtraFileTogether) {
   wchar_t self[MAX_PATH + 1] = {};
   ::GetModuleFileNameW(nullptr, self, MAX_PATH + 1);
   const std::filesystem::path shipped = std::filesystem::path(self).parent_path() / k_shipped_authorities_file;
-  std::filesystem::copy_file(shipped_server.ca_file(), shipped, std::filesystem::copy_options::overwrite_existing);
+  // Other tests of this folder may be starting clients meanwhile: they find no file or a whole one.
+  std::filesystem::path aside = shipped;
+  aside += L".partial";
+  std::filesystem::copy_file(shipped_server.ca_file(), aside, std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::rename(aside, shipped);
 
   EXPECT_EQ(outcome(client().get(shipped_server.url("/a"))), "shipped");
   HttpClient both = client(extra_server.ca_file());
@@ -106,7 +110,8 @@ TEST(WindowsHttp, TrustsTheShippedAuthoritiesAndAnExtraFileTogether) {
   LoopbackServer unknown(Scheme::Https);
   unknown.route("/c", {.body = "unknown"});
   EXPECT_THAT(outcome(client().get(unknown.url("/c"))), StartsWith("failed: request to"));
-  std::filesystem::remove(shipped);
+  std::error_code ignored;  // a client of another test may still be reading it
+  std::filesystem::remove(shipped, ignored);
 }
 
 TEST(WindowsHttp, TellsLoopbackAddressesFromOthers) {

@@ -33,7 +33,10 @@ Result<> take_ended(AppState& state, RunningServers& awaited, RunningServers& en
     if (table->at(id).is_being_stopped) continue;
     const auto exit_code = server.process->try_wait();
     if (!exit_code) return fail("서버 프로세스 상태를 확인하지 못했습니다: " + exit_code.error());
-    if (!exit_code->has_value()) continue;
+    if (!exit_code->has_value()) {
+      close_input_of_lone_script(server);
+      continue;
+    }
     ended.insert(table->extract(id));
     awaited.erase(id);
   }
@@ -80,7 +83,8 @@ Result<StopAllServersResult> stop_all_servers_and_wait(const AppHandle& app,
   EK_TRY_ASSIGN(const StopTicket ticket, enter_stopping_phase(state));
 
   const RunningServers stop_list = *state.running_servers.lock();
-  for (const auto& [id, server] : stop_list) ask_to_stop(server);
+  // A server that outlives the wait keeps running, with its console: nothing is forced here.
+  for (const auto& [id, server] : stop_list) ask_to_stop(server, InputAfterStop::keep);
   const Result<> waited = wait_until_ended(app, stop_list, limit);
 
   if (leave_stopping_phase(state, ticket, waited.has_value())) {

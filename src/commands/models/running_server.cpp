@@ -11,14 +11,18 @@ constexpr std::chrono::seconds k_last_output_wait{2};
 
 }  // namespace
 
-void ask_to_stop(const RunningServer& server) {
+void ask_to_stop(const RunningServer& server, InputAfterStop input) {
   if (server.process->has_input()) {
     // A script that runs the server may end in `pause`, which would otherwise wait for a key until the
     // forced end.
-    if (server.process->write_input("stop\n")) server.process->close_input();
+    if (server.process->write_input("stop\n") && input == InputAfterStop::close) server.process->close_input();
   } else {
     std::ignore = server.process->terminate();
   }
+}
+
+void close_input_of_lone_script(const RunningServer& server) {
+  if (server.process->has_input() && server.process->only_its_script_is_left()) server.process->close_input();
 }
 
 Result<> stop_child_process(const RunningServer& server, std::chrono::milliseconds limit) {

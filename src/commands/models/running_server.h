@@ -20,9 +20,21 @@ struct RunningServer {
   bool is_from_earlier_run = false;
 };
 
+/// What becomes of the server's console input once "stop" is written to it.
+enum class InputAfterStop {
+  /// Closed at once: a forced end follows if the server outlives the stop.
+  close,
+  /// Kept for a stop that may give up and leave the server running; `close_input_of_lone_script` ends it.
+  keep,
+};
+
 /// Writes "stop" to the server's console; a server without a console input is sent the signal to end
 /// instead, on which a Java server saves its world. A failure is ignored.
-void ask_to_stop(const RunningServer& server);
+void ask_to_stop(const RunningServer& server, InputAfterStop input = InputAfterStop::close);
+
+/// Closes the input of a script whose server has ended (a run.bat ending in `pause`), so it goes on to its
+/// own end; while the server itself runs, its console stays open.
+void close_input_of_lone_script(const RunningServer& server);
 
 /// Asks the server to stop and waits for it; once `limit` has passed it is ended by force. Fails only when
 /// one of its processes may still be alive after that.

@@ -78,6 +78,10 @@ Result<RuntimeConfig> save_runtime_config(const std::string& server_id, const Ru
   EK_TRY_ASSIGN(const RuntimeConfig config, check_runtime_config(received));
   EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));
   const Path folder = path_from_utf8(server.path);
+  // A port set in server.properties itself stays: the launch port is written there only when it changes,
+  // not on every save of the other launch settings.
+  const Result<RuntimeConfig> stored = load_runtime_config(server);
+  const bool changes_port = !stored || stored->port != config.port;
 
   // Whole or not at all: a save that fails halfway puts back every file it had already written, and the
   // registry, written last, then still agrees with them.
@@ -91,7 +95,7 @@ Result<RuntimeConfig> save_runtime_config(const std::string& server_id, const Ru
     EK_TRY(write_file_atomic(folder / k_runtime_config_file, serialize_runtime_config(config)));
     EK_TRY(write_start_script(folder, config));
     // The server listens where server.properties says, whatever port it is started with.
-    EK_TRY(write_server_port(server, config.port));
+    if (changes_port) EK_TRY(write_server_port(server, config.port));
     EK_TRY(update_servers([&](std::vector<ServerInstance>& servers) {
       for (ServerInstance& entry : servers) {
         if (entry.id != server_id) continue;

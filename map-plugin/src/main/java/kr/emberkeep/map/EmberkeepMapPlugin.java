@@ -107,7 +107,10 @@ public final class EmberkeepMapPlugin extends JavaPlugin implements Listener {
 
   @Override
   public void onDisable() {
-    getServer().getScheduler().cancelTasks(this);
+    // Folia refuses every call of the global scheduler, and nothing was scheduled there.
+    if (!isFolia()) {
+      getServer().getScheduler().cancelTasks(this);
+    }
     // A refresh that was queued will never run now; the next enable must be able to ask for one.
     refreshQueued.set(false);
     if (webServer != null) {

@@ -68,6 +68,9 @@ public final class FakeScheduler implements BukkitScheduler {
 
   @Override
   public synchronized void cancelTasks(Plugin plugin) {
+    if (folia) {
+      throw new UnsupportedOperationException("the global scheduler is not available on Folia");
+    }
     tasks.removeIf(task -> task.plugin == plugin);
   }
 
