@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/windows/zone_setting.h"
 #include "windows/support/run_alone.h"
 
 namespace emberkeep {
@@ -71,6 +72,24 @@ TEST(WindowsLocalTime, FindsTheInstantOfALocalTime) {
 namespace emberkeep {
 namespace {
 
+TEST(WindowsLocalTime, OnlyAZoneWithAnOffsetOrUtcItselfIsLeftToTheRuntime) {
+  const std::pair<const char*, bool> cases[] = {
+      {"KST-9", true},
+      {"EST5EDT", true},
+      {"UTC0", true},
+      {"utc", true},
+      {"GMT", true},
+      {"Asia/Seoul", false},
+      {"Japan", false},
+      {"Korea", false},
+      {"EST", false},
+      {"KS-9", false},
+      {"America/New_York", false},
+      {"KST-9/x", false},
+  };
+  for (const auto& [zone, kept] : cases) EXPECT_EQ(windows::is_c_runtime_zone(zone), kept) << zone;
+}
+
 // An IANA zone in TZ, as a user of other programs may set it, is no zone of the C runtime: the local time
 // stays Windows' own rather than UTC, and programs started later still get the variable. (Run alone with TZ
 // set before wine starts, wine's own zone is that zone too, so the two differ there.)
@@ -89,8 +108,8 @@ TEST(WindowsLocalTime, AZoneInTzThatTheRuntimeCannotReadLeavesWindowsZone) {
   const long bias = system_zone.Bias + (kind == TIME_ZONE_ID_DAYLIGHT ? system_zone.DaylightBias : 0);
   const long east = -bias;
   char expected[8] = {};
-  std::snprintf(expected, sizeof expected, "%c%02ld%02ld", east < 0 ? '-' : '+', (east < 0 ? -east : east) / 60,
-                (east < 0 ? -east : east) % 60);
+  std::snprintf(expected, sizeof expected, "%c%02ld%02ld", east < 0 ? '-' : '+',
+                (east < 0 ? -east : east) / 60, (east < 0 ? -east : east) % 60);
   const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
   EXPECT_EQ(format_local_time(now, "%z"), expected) << "Windows' zone, not UTC";
   wchar_t kept[32] = {};

@@ -8,14 +8,19 @@
 
 namespace emberkeep::windows {
 
-/// Whether the C runtime reads `zone` as its TZ: a name of three letters or more with an offset ("KST-9",
-/// "EST5EDT"), or a bare name it takes for UTC. A zone name of the IANA database ("Asia/Seoul"), which other
-/// programs understand, is not one: the runtime would count in UTC.
+/// Whether the C runtime reads `zone` as the user means it: a name of three letters or more with an offset
+/// ("KST-9", "EST5EDT", "UTC0"), or a bare name of UTC itself. A zone name of the IANA database
+/// ("Asia/Seoul", "Japan"), which other programs understand, is not one: the runtime would count in UTC.
 inline bool is_c_runtime_zone(const char* zone) {
-  for (int index = 0; index < 3; ++index) {
-    if (std::isalpha(static_cast<unsigned char>(zone[index])) == 0) return false;
+  std::size_t letters = 0;
+  while (std::isalpha(static_cast<unsigned char>(zone[letters])) != 0) ++letters;
+  if (letters < 3) return false;
+  if (zone[letters] == '\0') {
+    return _stricmp(zone, "UTC") == 0 || _stricmp(zone, "GMT") == 0 || _stricmp(zone, "UCT") == 0;
   }
-  return std::strpbrk(zone, "/\\") == nullptr;
+  const char offset = zone[letters];
+  return (offset == '+' || offset == '-' || std::isdigit(static_cast<unsigned char>(offset)) != 0) &&
+         std::strpbrk(zone, "/\\") == nullptr;
 }
 
 /// Takes a TZ that the C runtime cannot read out of the runtime's copy of the environment, so that its local

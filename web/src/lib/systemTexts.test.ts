@@ -4,8 +4,8 @@ import { systemTexts } from "./systemTexts";
 describe("systemTexts", () => {
   // Each system's texts name its own paths and programs, never the other's.
   test.for<["windows" | "linux", RegExp, RegExp]>([
-    ["windows", /^(예: )?(java 또는 )?[A-Z]:\\/, /\/home|\/usr|start\.sh|시스템 모니터/],
-    ["linux", /^(예: )?(java 또는 )?\//, /[A-Z]:\\|\\|\.exe|작업관리자/],
+    ["windows", /^(예: )?(java 또는 )?[A-Z]:\\/, /\/home|\/usr|start\.sh|시스템 모니터|ufw|cron|systemd/],
+    ["linux", /^(예: )?(java 또는 )?\//, /[A-Z]:\\|\\|\.exe|작업관리자|Windows/],
   ])("%s", ([system, ownPath, otherWords]) => {
     const texts = systemTexts(system);
     for (const path of [

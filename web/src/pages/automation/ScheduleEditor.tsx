@@ -7,6 +7,8 @@ import type { ScheduleFormErrors } from "../../automation/validateScheduleForm";
 import { actionLabels, actionStopsServer, weekdayLetters } from "../../automation/vocabulary";
 import { BusyIcon } from "../../components/BusyIcon";
 import { Button } from "../../components/Button";
+import { systemTexts } from "../../lib/systemTexts";
+import { useShellFacts } from "../../shell/shellFacts";
 import { Field, Select, TextInput } from "../../components/Field";
 import { Switch } from "../../components/Switch";
 import { TextArea } from "../../components/TextArea";
@@ -95,6 +97,7 @@ function ChoiceButton({
 export function ScheduleEditor(props: ScheduleEditorProps) {
   const { open, editing, servers, values, errors, conflicts, busy, onChange } = props;
   const titleId = useId();
+  const { schedulerNote } = systemTexts(useShellFacts().system);
   if (!open) return null;
 
   const stops = actionStopsServer(values.action);
@@ -340,8 +343,7 @@ export function ScheduleEditor(props: ScheduleEditorProps) {
             </Section>
 
             <p className="rounded-md border border-amber-500/30 bg-amber-500/10 px-3 py-2 text-xs text-amber-100">
-              컴퓨터가 꺼져 있거나 절전 상태이고 Emberkeep가 실행 중이 아니면 예약이 실행되지 않을 수
-              있습니다. 이 버전은 Windows 작업 스케줄러나 별도 시스템 서비스를 등록하지 않습니다.
+              {schedulerNote}
             </p>
 
             {conflicts.length > 0 && (

@@ -4,6 +4,8 @@ import type { PortCheck } from "../../../api/records";
 import { BusyIcon } from "../../../components/BusyIcon";
 import { Button } from "../../../components/Button";
 import { Panel } from "../../../components/Panel";
+import { systemTexts } from "../../../lib/systemTexts";
+import { useShellFacts } from "../../../shell/shellFacts";
 import type { PageActivity } from "../usePageActivity";
 import type { ServerConfiguration } from "../config/useServerConfiguration";
 import { copyText } from "./copyText";
@@ -30,6 +32,7 @@ export function NetworkSettings({
   const address = `${network.lanAddress}:${portText}`;
   const checking = activity.busy.keys.includes("network");
   const result = network.portCheckResult;
+  const { firewallHint } = systemTexts(useShellFacts().system);
 
   async function checkPort() {
     // The command's own refusal of a bad number would read in English; this one is the user's language.
@@ -85,10 +88,7 @@ export function NetworkSettings({
             기본 포트는 25565입니다. 충돌이 있으면 다른 포트를 추천합니다.
           </p>
         )}
-        <p className="mt-4 text-xs text-text-muted">
-          Windows 방화벽에서 Java 또는 Emberkeep 서버 폴더의 실행을 허용해야 같은 네트워크에서 접속할 수
-          있습니다.
-        </p>
+        <p className="mt-4 text-xs text-text-muted">{firewallHint}</p>
       </Panel>
     </div>
   );
