@@ -158,6 +158,7 @@ TEST_F(Worlds, RefusesBeforeStaging) {
   sandbox.write("servers/level.dat", "a world around the server folder");
   fs::create_directories(sandbox.path("not-a-world"));
   fs::create_symlink(server_path("world_nether"), sandbox.path("plain_nether"));
+  sandbox.write("typed/level.dat", "a world in the working folder");
   const std::string unsafe = "server.properties의 level-name 값이 안전하지 않습니다.";
   const std::string apart =
       "서버 폴더 안에 있거나 서버 폴더를 담고 있는 폴더는 가져올 수 없습니다. 다른 월드를 선택하세요.";
@@ -171,6 +172,7 @@ TEST_F(Worlds, RefusesBeforeStaging) {
       {"level-name=world", sandbox.path("servers"), apart},
       {"level-name=world", sandbox.path("plain"), apart},  // its nether is a link into the server
       {"level-name=world", sandbox.path("missing"), "선택한 월드 폴더를 찾을 수 없습니다."},
+      {"level-name=world", Path("typed"), "선택한 월드 폴더를 찾을 수 없습니다."},  // not a whole path
       {"level-name=world", sandbox.path("not-a-world"),
        "Minecraft 월드 폴더가 아닙니다. level.dat 파일이 들어 있는 폴더를 선택하세요."},
       {"level-name=../other", server_path("old-world"), unsafe},

@@ -161,8 +161,10 @@ Result<WorldImportResult> import_world(AppState& state, const std::string& serve
   if (server.status != "stopped" && server.status != "error") return fail(std::string(k_not_stopped));
   const Path server_folder = path_from_utf8(server.path);
 
-  const Result<Path> chosen = canonical_path(path_from_utf8(source_path));
-  if (!chosen) return fail("선택한 월드 폴더를 찾을 수 없습니다.");
+  // A typed path must be whole: one relative to the application's own working folder would be a guess.
+  const Path typed = path_from_utf8(source_path);
+  const Result<Path> chosen = canonical_path(typed);
+  if (!typed.is_absolute() || !chosen) return fail("선택한 월드 폴더를 찾을 수 없습니다.");
   EK_TRY_ASSIGN(const WorldFolderCandidate candidate, inspect_world_folder(*chosen));
   EK_TRY_ASSIGN(const std::string level_name, read_world_level_name(server_folder));
   const WorldFolderPaths targets = world_folder_paths(server_folder, level_name);
