@@ -210,7 +210,7 @@ TEST_F(Engine, AServerWithoutConsoleInputIsNotBackedUp) {
                                               RunningServer{.process = std::make_shared<NoInputProcess>()});
   ScheduleEntry backup = entry("backup", ScheduleAction::Backup, k_due);
   const ScheduleRunRecord record = run_one(backup);
-  EXPECT_THAT(record.error, testing::Optional(testing::StartsWith(k_no_save_confirmation)));
+  EXPECT_THAT(record.error, testing::Optional(testing::StartsWith(k_console_took_no_save)));
   app.state().running_servers.lock()->clear();
 }
 

@@ -115,12 +115,12 @@ Result<RunningBackup> back_up_running_server(const AppHandle& app, const std::st
   AppState& state = app.state();
   EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));
   if (const auto off = send_command(state, server_id, "save-off"); !off) {
-    return fail(std::string(k_no_save_confirmation) + " (" + off.error() + ")");
+    return fail(std::string(k_console_took_no_save) + " (" + off.error() + ")");
   }
   const uint64_t end = console_log_end(path_from_utf8(server.path));
   auto made = [&]() -> Result<RunningBackup> {
     if (const auto flush = send_command(state, server_id, "save-all flush"); !flush) {
-      return fail(std::string(k_no_save_confirmation) + " (" + flush.error() + ")");
+      return fail(std::string(k_console_took_no_save) + " (" + flush.error() + ")");
     }
     // A server that never confirms is backed up all the same once the wait is over.
     const bool confirmed = wait_for_save(path_from_utf8(server.path), end, limit);

@@ -13,8 +13,8 @@ namespace emberkeep {
 inline constexpr std::chrono::seconds k_save_confirmation_limit{30};
 
 /// The answer when a running server's console took no line: nothing was copied.
-inline constexpr char k_no_save_confirmation[] =
-    "서버가 월드 저장을 확인해 주지 않아 백업하지 않았습니다. 서버 콘솔이 응답하는지 확인해 주세요.";
+inline constexpr char k_console_took_no_save[] =
+    "서버 콘솔이 저장 명령을 받지 않아 백업하지 않았습니다. 서버 콘솔이 응답하는지 확인해 주세요.";
 
 /// Added to a backup's message when the server did not confirm its save and the copy was made after the wait.
 inline constexpr char k_save_not_confirmed[] =
