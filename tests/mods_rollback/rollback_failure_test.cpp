@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <string_view>
 
+#include "commands/mods/install_mark.h"
 #include "commands/mods/mods_transaction.h"
 #include "fixtures/app/recording_app.h"
 #include "fixtures/services/service_fixture.h"
@@ -52,6 +53,13 @@ TEST(ModsRollback, AFailedRestoreStepIsReportedAfterTheInstallError) {
             "실패한 모드 잠금 파일 정리에 실패했습니다: Input/output error (os error 5)");
   EXPECT_THAT(sandbox.files_in(Path(server.path) / "mods"), testing::ElementsAre("a.jar"))
       << "the steps before the failed one were done";
+
+  // The mark stays, so the next start puts the rest back.
+  ASSERT_TRUE(sandbox.exists(Path(server.path) / k_install_mark_file));
+  recover_interrupted_mods_install(Path(server.path));
+  EXPECT_FALSE(sandbox.exists(Path(server.path) / k_install_mark_file));
+  EXPECT_EQ(sandbox.read(Path(server.path) / "modpack-lock.json"), "{}");
+  EXPECT_THAT(sandbox.files_in(Path(server.path) / "mods"), testing::ElementsAre("a.jar"));
 }
 
 }  // namespace

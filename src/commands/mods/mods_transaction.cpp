@@ -61,12 +61,20 @@ Result<ModsSnapshot> snapshot_mods(const Path& server_folder) {
   return snapshot;
 }
 
-std::string restore_mods_snapshot(const Path& server_folder, const ModsSnapshot& snapshot,
-                                  const std::string& install_error) {
-  if (const auto restored = put_back_mods_snapshot(server_folder, snapshot); !restored) {
+namespace {
+
+std::string rollback_text(const std::string& install_error, const Result<>& restored) {
+  if (!restored) {
     return "추천 모드 설치 실패 후 자동 원복에도 실패했습니다: " + install_error + " / " + restored.error();
   }
   return "추천 모드 설치에 실패해 설치 전 mods 상태로 자동 원복했습니다: " + install_error;
+}
+
+}  // namespace
+
+std::string restore_mods_snapshot(const Path& server_folder, const ModsSnapshot& snapshot,
+                                  const std::string& install_error) {
+  return rollback_text(install_error, put_back_mods_snapshot(server_folder, snapshot));
 }
 
 Result<std::vector<ModInfo>> install_recommended_mods_with_rollback(const ServerInstance& server) {
@@ -81,9 +89,10 @@ Result<std::vector<ModInfo>> install_recommended_mods_with_rollback(const Server
     if (closed) return installed;
     installed = fail(std::move(closed).error());
   }
-  std::string answer = restore_mods_snapshot(folder, snapshot, installed.error());
-  std::ignore = close_install_mark(folder);
-  return fail(std::move(answer));
+  // A put-back that failed keeps its mark: the next start of the application tries it again.
+  const Result<> restored = put_back_mods_snapshot(folder, snapshot);
+  if (restored) std::ignore = close_install_mark(folder);
+  return fail(rollback_text(installed.error(), restored));
 }
 
 Result<std::vector<ModInfo>> install_mods(AppState& state, const std::string& server_id) {
