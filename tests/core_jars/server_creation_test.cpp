@@ -211,6 +211,17 @@ TEST_F(ServerCreationTest, UsesAChosenFolderThatIsNewOrEmpty) {
   EXPECT_EQ(must(load_servers()).size(), 4U);
 }
 
+#ifdef _WIN32
+// On Windows a whole path starts with a drive letter: one from the root of the current drive is not whole.
+TEST_F(ServerCreationTest, AFolderThatIsNotWholeIsRefusedInTheWordsOfWindows) {
+  for (const std::string relative : {"rel", "..\\relative\\", "\\servers", "C:servers", "/servers"}) {
+    EXPECT_EQ(error_of(create_in(relative)),
+              "서버 폴더는 D:\\처럼 드라이브 문자로 시작하는 전체 경로로 입력하세요: " + relative);
+  }
+  EXPECT_FALSE(sandbox.exists("rel"));
+}
+#endif
+
 TEST_F(ServerCreationTest, RefusesControlCharactersInANameAndCutsALongFolderName) {
   CreateServerRequest request = request_for("paper");
   for (const std::string& name :
