@@ -32,6 +32,13 @@ RecoveryTexts recovery_texts(std::string_view change) {
           "지난 복원이 중단되었고 복원 전 상태로 되돌리지 못했습니다: "};
 }
 
+/// The journal's file: ".emberkeep-journal-<backup name>.json" beside the backup.
+Path journal_file(const PartialFolder& aside) {
+  return aside.whole.parent_path() /
+         path_from_utf8(std::string(k_journal_prefix) + aside.whole.filename().string() +
+                        std::string(k_journal_suffix));
+}
+
 /// The journal of a journal file found in backups/<folder>; none for another name.
 std::optional<ChangeJournal> journal_at(const Path& file) {
   const std::string name = file.filename().string();
@@ -68,12 +75,6 @@ Result<> recover(ChangeJournal& journal, const Path& file) {
 
 }  // namespace
 
-Path journal_file(const PartialFolder& aside) {
-  return aside.whole.parent_path() /
-         path_from_utf8(std::string(k_journal_prefix) + aside.whole.filename().string() +
-                        std::string(k_journal_suffix));
-}
-
 Result<> write_journal(const ChangeJournal& journal) {
   EK_TRY(write_json_atomic(journal_file(journal.aside), journal.record));
   return sync_to_disk(journal.aside.whole.parent_path());
@@ -81,6 +82,11 @@ Result<> write_journal(const ChangeJournal& journal) {
 
 Path aside_path(const ChangeJournal& journal, const std::string& item) {
   return journal.aside.partial / path_from_utf8(item);
+}
+
+void abandon_change(const ChangeJournal& journal) {
+  std::ignore = remove_file(journal_file(journal.aside));
+  std::ignore = remove_tree(journal.aside.partial);
 }
 
 Result<> undo_change(const ChangeJournal& journal) {

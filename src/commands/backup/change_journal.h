@@ -33,14 +33,14 @@ struct ChangeJournal {
   ChangeRecord record;
 };
 
-/// The journal's file: ".emberkeep-journal-<backup name>.json" beside the backup.
-[[nodiscard]] Path journal_file(const PartialFolder& aside);
-
 /// Writes the journal, whole or not at all, and flushes it.
 [[nodiscard]] Result<> write_journal(const ChangeJournal& journal);
 
 /// Where an item of the change goes aside.
 [[nodiscard]] Path aside_path(const ChangeJournal& journal, const std::string& item);
+
+/// Drops a change before any item has moved: its journal, when written, and its hidden backup.
+void abandon_change(const ChangeJournal& journal);
 
 /// Puts the server folder back as it was before the change: each item moved aside goes back to its place, an
 /// item that was not there before is removed; then the hidden backup and the journal go. Safe to repeat after

@@ -109,8 +109,7 @@ Result<> restore_backup(AppState& state, const std::string& server_id, const std
       .record = {.change = "restore", .items = plan.items, .existed = {}},
   };
   if (const Result<> begun = begin_safety_copy(journal); !begun) {
-    std::ignore = remove_file(journal_file(journal.aside));
-    std::ignore = remove_tree(safety->partial);
+    abandon_change(journal);
     return fail("복원 전 현재 서버 백업에 실패했습니다: " + begun.error());
   }
 

@@ -107,8 +107,7 @@ Result<ChangeJournal> begin_import(const Path& server_folder, const WorldFolderP
   EK_TRY_ASSIGN(journal.aside,
                 create_partial_folder(server_folder / "backups" / "worlds", "import-" + stamp));
   if (const Result<> written = write_journal(journal); !written) {
-    std::ignore = remove_file(journal_file(journal.aside));
-    std::ignore = remove_tree(journal.aside.partial);
+    abandon_change(journal);
     return fail(written.error());
   }
   return journal;
