@@ -9,12 +9,15 @@
 namespace emberkeep {
 namespace {
 
+/// Ends the hidden name of a replacement's copy.
+constexpr std::string_view k_copy_suffix = "-restore";
+
 Result<> replace_through_temporary(const Path& target, const Path& aside, const char* prefix,
                                    const std::function<Result<>(const Path&)>& copy_to) {
   const Path parent = target.parent_path();
   if (parent.empty() || !target.has_filename()) return fail("복원 대상 폴더를 찾을 수 없습니다.");
   EK_TRY(create_folders(parent));
-  const Path temporary = parent / ("." + generate_id(prefix) + "-restore");
+  const Path temporary = parent / ("." + generate_id(prefix) + std::string(k_copy_suffix));
   Result<> replaced = copy_to(temporary);
   if (replaced) replaced = move_aside_if_exists(target, aside);
   if (replaced) replaced = rename_path(temporary, target);
@@ -45,8 +48,9 @@ Result<> move_aside_if_exists(const Path& target, const Path& aside) {
 
 bool is_replacement_copy_name(std::string_view name) {
   for (const std::string_view prefix : {".file-", ".folder-"}) {
-    if (!name.starts_with(prefix) || !name.ends_with("-restore")) continue;
-    const std::string_view digits = name.substr(prefix.size(), name.size() - prefix.size() - 8);
+    if (!name.starts_with(prefix) || !name.ends_with(k_copy_suffix)) continue;
+    const std::string_view digits =
+        name.substr(prefix.size(), name.size() - prefix.size() - k_copy_suffix.size());
     if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos) return true;
   }
   return false;
