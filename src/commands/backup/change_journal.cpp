@@ -48,8 +48,7 @@ std::optional<ChangeJournal> journal_at(const Path& file) {
   const Path folder = file.parent_path();
   return ChangeJournal{
       .server_folder = folder.parent_path().parent_path(),
-      .aside = {.partial = folder / path_from_utf8(std::string(k_partial_backup_prefix) + backup),
-                .whole = folder / path_from_utf8(backup)},
+      .aside = partial_folder_in(folder, backup),
       .record = {},
   };
 }

@@ -7,13 +7,16 @@
 
 namespace emberkeep {
 
+PartialFolder partial_folder_in(const Path& parent, std::string_view name) {
+  return {.partial = parent / path_from_utf8(std::string(k_partial_backup_prefix) + std::string(name)),
+          .whole = parent / path_from_utf8(name)};
+}
+
 Result<PartialFolder> create_partial_folder(const Path& parent, std::string_view name) {
   EK_TRY(create_folders(parent));
   for (int number = 1;; ++number) {
     const std::string suffix = number == 1 ? "" : "_" + std::to_string(number);
-    const std::string taken = std::string(name) + suffix;
-    PartialFolder folder{.partial = parent / path_from_utf8(std::string(k_partial_backup_prefix) + taken),
-                         .whole = parent / path_from_utf8(taken)};
+    PartialFolder folder = partial_folder_in(parent, std::string(name) + suffix);
     // Only the holder of the hidden name ever makes the whole one.
     if (path_or_link_exists(folder.whole)) continue;
     EK_TRY_ASSIGN(const bool created, create_folder_if_new(folder.partial));

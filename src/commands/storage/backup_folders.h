@@ -20,6 +20,9 @@ struct PartialFolder {
   Path whole;
 };
 
+/// The two names of the backup `name` in `parent`.
+[[nodiscard]] PartialFolder partial_folder_in(const Path& parent, std::string_view name);
+
 /// Creates `parent` (when missing) and in it the hidden folder of a new backup named `name`; a name that is
 /// taken, whole or on its way, gets "_2", "_3"...
 [[nodiscard]] Result<PartialFolder> create_partial_folder(const Path& parent, std::string_view name);
