@@ -132,7 +132,7 @@ public final class WorldCache {
    */
   public synchronized List<Selected> select(int minX, int maxX, int minZ, int maxZ, int step) {
     List<Selected> found = new ArrayList<>();
-    int[] count = {0};
+    int count = 0;
     long columns = chunkLineCount(minX, maxX, step);
     long rows = chunkLineCount(minZ, maxZ, step);
     if (columns > 0 && rows > 0 && columns * rows <= chunks.size()) {
@@ -141,8 +141,11 @@ public final class WorldCache {
       for (int chunkX : chunkXs) {
         for (int chunkZ : chunkZs) {
           ChunkSnapshot chunk = chunks.get(chunkKey(chunkX, chunkZ));
-          if (chunk != null && collect(chunk, minX, maxX, minZ, maxZ, step, found, count)) {
-            return found;
+          if (chunk != null) {
+            count += collect(chunk, minX, maxX, minZ, maxZ, step, MAX_RESPONSE_SAMPLES - count, found);
+            if (count >= MAX_RESPONSE_SAMPLES) {
+              return found;
+            }
           }
         }
       }
@@ -154,16 +157,17 @@ public final class WorldCache {
       if (west + 15 < minX || west > maxX || north + 15 < minZ || north > maxZ) {
         continue;
       }
-      if (collect(chunk, minX, maxX, minZ, maxZ, step, found, count)) {
+      count += collect(chunk, minX, maxX, minZ, maxZ, step, MAX_RESPONSE_SAMPLES - count, found);
+      if (count >= MAX_RESPONSE_SAMPLES) {
         return found;
       }
     }
     return found;
   }
 
-  /** Adds the chunk's selected samples, if any; true once the answer is full. */
-  private static boolean collect(ChunkSnapshot chunk, int minX, int maxX, int minZ, int maxZ, int step,
-      List<Selected> found, int[] count) {
+  /** Adds the chunk's selected samples, if any, but at most `room` of them; answers how many it added. */
+  private static int collect(ChunkSnapshot chunk, int minX, int maxX, int minZ, int maxZ, int step, int room,
+      List<Selected> found) {
     long west = (long) chunk.chunkX() * 16;
     long north = (long) chunk.chunkZ() * 16;
     // Every sample lies in its chunk: one test for the whole chunk instead of four per sample.
@@ -172,24 +176,25 @@ public final class WorldCache {
     int mask = (step & (step - 1)) == 0 ? step - 1 : -1;
     List<MapSample> all = chunk.samples();
     List<MapSample> taken = null;
+    int count = 0;
     for (int i = 0; i < all.size(); i++) {
       MapSample sample = all.get(i);
       int x = sample.x();
       int z = sample.z();
       boolean selected = (inside || (x >= minX && x <= maxX && z >= minZ && z <= maxZ))
           && (mask >= 0 ? ((x | z) & mask) == 0 : Math.floorMod(x, step) == 0 && Math.floorMod(z, step) == 0);
-      boolean full = selected && count[0] + 1 >= MAX_RESPONSE_SAMPLES;
+      boolean full = selected && count + 1 >= room;
       if (taken == null && (!selected || full)) {
         taken = new ArrayList<>(all.subList(0, i));
       }
       if (selected) {
-        count[0]++;
+        count++;
         if (taken != null) {
           taken.add(sample);
         }
         if (full) {
           found.add(new Selected(chunk, taken));
-          return true;
+          return count;
         }
       }
     }
@@ -197,7 +202,7 @@ public final class WorldCache {
     if (!samples.isEmpty()) {
       found.add(new Selected(chunk, samples));
     }
-    return false;
+    return count;
   }
 
   /**

@@ -7,17 +7,12 @@ import java.util.function.Supplier;
 
 /**
  * A viewport answer: its entity tag, double quotes included, and its JSON text. The tag is known at once; the
- * text may be built only when it is first asked for, so that a revalidated request costs no query.
+ * text is built only when it is first asked for, so that a revalidated request costs no query.
  */
 public final class ApiPayload {
   private final String etag;
   private Supplier<byte[]> build;
   private byte[] body;
-
-  public ApiPayload(String json, String etag) {
-    this.body = json.getBytes(StandardCharsets.UTF_8);
-    this.etag = Objects.requireNonNull(etag);
-  }
 
   private ApiPayload(String etag, Supplier<byte[]> build) {
     this.etag = Objects.requireNonNull(etag);

@@ -77,7 +77,7 @@ final class HeadGatherer implements Runnable {
         // A connection that is gone already.
       }
       closeQuietly(channel);
-      open.computeIfPresent(remote, (address, count) -> count > 1 ? count - 1 : null);
+      release(open, remote);
     }
 
     /** Reads what has arrived; true when the head is whole, can no longer be valid, or the input ended. */
@@ -254,7 +254,7 @@ final class HeadGatherer implements Runnable {
       return;
     }
     if (open.merge(remote, 1, Integer::sum) > connectionCap(remote)) {
-      open.computeIfPresent(remote, (address, count) -> count > 1 ? count - 1 : null);
+      release(open, remote);
       closeQuietly(channel);
       return;
     }
@@ -285,6 +285,11 @@ final class HeadGatherer implements Runnable {
         connection.close();
       }
     }
+  }
+
+  /** Gives back one of the address's places; an address without open connections is forgotten. */
+  private static void release(Map<InetAddress, Integer> open, InetAddress remote) {
+    open.computeIfPresent(remote, (address, count) -> count > 1 ? count - 1 : null);
   }
 
   /** How many connections an address may hold open at once. */

@@ -124,8 +124,13 @@ class MapHttpServerTest {
   }
 
   static Answer overSocket(int port, String request) throws IOException {
-    try (Socket socket = new Socket(InetAddress.getLoopbackAddress(), port)) {
-      socket.setSoTimeout(5000);
+    return overSocket(InetAddress.getLoopbackAddress(), port, request, 5000);
+  }
+
+  /** The answer to a request sent to the address, read within the given time. */
+  static Answer overSocket(InetAddress address, int port, String request, int millis) throws IOException {
+    try (Socket socket = new Socket(address, port)) {
+      socket.setSoTimeout(millis);
       socket.getOutputStream().write(request.getBytes(StandardCharsets.UTF_8));
       socket.getOutputStream().flush();
       return Answer.parse(socket.getInputStream().readAllBytes());
@@ -468,7 +473,7 @@ class MapHttpServerTest {
       // tricklers' time-out.
       String page = get("/").replace("{port}", Integer.toString(server.port()));
       for (int i = 0; i < 10; i++) {
-        Answer answer = overSocketWithin(server.port(), page, 2000);
+        Answer answer = overSocket(InetAddress.getLoopbackAddress(), server.port(), page, 2000);
         assertEquals(200, answer.status(), "request " + i);
       }
       for (int i = 0; i < 40; i++) {
@@ -505,14 +510,6 @@ class MapHttpServerTest {
     }
   }
 
-  static Answer overSocketWithin(int port, String request, int millis) throws IOException {
-    try (Socket socket = new Socket(InetAddress.getLoopbackAddress(), port)) {
-      socket.setSoTimeout(millis);
-      socket.getOutputStream().write(request.getBytes(StandardCharsets.UTF_8));
-      return Answer.parse(socket.getInputStream().readAllBytes());
-    }
-  }
-
   @ParameterizedTest
   @CsvSource({
     "192.0.2.7, 8", "127.0.0.1, 32", "127.0.0.9, 32", "::1, 32", "::ffff:127.0.0.1, 32", "2001:db8::1, 8",
@@ -545,12 +542,8 @@ class MapHttpServerTest {
     int port = server.port();
     try {
       for (InetAddress address : addresses) {
-        try (Socket socket = new Socket(address, port)) {
-          socket.setSoTimeout(5000);
-          socket.getOutputStream().write(get("/api/state").replace("{port}", Integer.toString(port))
-              .getBytes(StandardCharsets.UTF_8));
-          assertEquals(200, Answer.parse(socket.getInputStream().readAllBytes()).status(), address.toString());
-        }
+        String state = get("/api/state").replace("{port}", Integer.toString(port));
+        assertEquals(200, overSocket(address, port, state, 5000).status(), address.toString());
       }
     } finally {
       server.close();
