@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "platform/environment.h"
 #include "platform/windows/handle.h"
 #include "platform/windows/windows_error.h"
 
@@ -68,31 +69,18 @@ constexpr DWORD k_none_reached = 0xE000'0001;
   return false;
 }();
 
-std::wstring own_program() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) return {};
-    if (length < path.size()) {
-      path.resize(length);
-      return path;
-    }
-    path.resize(path.size() * 2);
-  }
-}
-
 }  // namespace
 
 Result<> interrupt_consoles_of(const std::vector<DWORD>& processes) {
-  const std::wstring program = own_program();
-  if (program.empty()) return fail(last_windows_error_text());
-  std::wstring command_line = L"\"" + program + L"\" " + k_helper_switch;
+  EK_TRY_ASSIGN(const Path program, executable_path());
+  std::wstring command_line = L"\"" + program.native() + L"\" " + k_helper_switch;
   for (const DWORD process : processes) command_line += L" " + std::to_wstring(process);
   STARTUPINFOW startup{.cb = sizeof(STARTUPINFOW)};
   PROCESS_INFORMATION started{};
   // Without a console of its own and without any of this process's handles.
   if (!::CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE,
-                        DETACHED_PROCESS | CREATE_UNICODE_ENVIRONMENT, nullptr, nullptr, &startup, &started)) {
+                        DETACHED_PROCESS | CREATE_UNICODE_ENVIRONMENT, nullptr, nullptr, &startup,
+                        &started)) {
     return fail(last_windows_error_text());
   }
   const Handle helper(started.hProcess);

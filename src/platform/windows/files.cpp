@@ -122,9 +122,7 @@ Result<> windows::copy_open_file(const Handle& source, const Path& to) {
     return fail(last_windows_error_text());
   }
   // Emptying the target first would lose the content of a file copied onto itself.
-  if (source_information.dwVolumeSerialNumber == target_information.dwVolumeSerialNumber &&
-      source_information.nFileIndexHigh == target_information.nFileIndexHigh &&
-      source_information.nFileIndexLow == target_information.nFileIndexLow) {
+  if (same_file(source_information, target_information)) {
     return fail(os_error_text(std::make_error_code(std::errc::file_exists)));
   }
   if (!::SetEndOfFile(target.get())) return fail(last_windows_error_text());

@@ -22,6 +22,7 @@ namespace {
 
 using windows::Handle;
 using windows::last_windows_error_text;
+using windows::same_file;
 
 struct Walk {
   /// The destination's own folder, which a destination inside the source would show again.
@@ -31,11 +32,6 @@ struct Walk {
 
 std::unexpected<std::string> failure() {
   return fail(last_windows_error_text());
-}
-
-bool same_file(const BY_HANDLE_FILE_INFORMATION& left, const BY_HANDLE_FILE_INFORMATION& right) {
-  return left.dwVolumeSerialNumber == right.dwVolumeSerialNumber &&
-         left.nFileIndexHigh == right.nFileIndexHigh && left.nFileIndexLow == right.nFileIndexLow;
 }
 
 /// The entry itself, a link not followed, held so that it cannot be moved or deleted meanwhile; waits a

@@ -4,7 +4,6 @@ namespace emberkeep {
 namespace {
 
 // Not every SDK names these.
-constexpr DWORD k_tag_af_unix = 0x80000023;
 constexpr DWORD k_tag_wsl_fifo = 0x80000024;
 constexpr DWORD k_tag_wsl_character_device = 0x80000025;
 constexpr DWORD k_tag_wsl_block_device = 0x80000026;
@@ -14,7 +13,7 @@ constexpr DWORD k_tag_wsl_block_device = 0x80000026;
 std::optional<LeftOutKind> left_out_kind(const EntryShape& shape) {
   if (shape.attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
     switch (shape.reparse_tag) {
-      case k_tag_af_unix:
+      case IO_REPARSE_TAG_AF_UNIX:
         return LeftOutKind::Socket;
       case k_tag_wsl_fifo:
         return LeftOutKind::Pipe;

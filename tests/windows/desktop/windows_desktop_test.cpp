@@ -248,22 +248,32 @@ class RunningApplication {
   HANDLE process_ = nullptr;
 };
 
-std::filesystem::path fresh_data_root() {
+/// The whole application's runs: emberkeep.exe beside this program, a fresh data root for them, removed
+/// after the test, and the recording browser.
+class WindowsApplicationOnADisplay : public WindowsDesktopOnADisplay {
+ protected:
+  void SetUp() override {
+    WindowsDesktopOnADisplay::SetUp();
+    if (IsSkipped()) return;
+    if (!std::filesystem::exists(beside_this_program(L"emberkeep.exe"))) GTEST_SKIP() << "no emberkeep.exe";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+  }
+
+  const RecordingBrowser browser;
   const std::filesystem::path root =
       beside_this_program(L"") / (L"desktop-test-root-" + std::to_wstring(::GetCurrentProcessId()));
-  std::filesystem::remove_all(root);
-  std::filesystem::create_directories(root);
-  return root;
-}
+};
 
 // The whole application in window mode: its page opens in the default browser with the secret in the
 // fragment, as a run without a window prints it; the icon's "Emberkeep 열기" opens it again, and its last
 // entry ends the application.
-TEST_F(WindowsDesktopOnADisplay, TheApplicationOpensItsPageAndItsIconOpensItAgainAndEndsIt) {
-  if (!std::filesystem::exists(beside_this_program(L"emberkeep.exe"))) GTEST_SKIP() << "no emberkeep.exe";
-  const RecordingBrowser browser;
+TEST_F(WindowsApplicationOnADisplay, TheApplicationOpensItsPageAndItsIconOpensItAgainAndEndsIt) {
   ASSERT_TRUE(browser.is_set());
-  const std::filesystem::path root = fresh_data_root();
   const RunningApplication application(root);
   ASSERT_TRUE(application.is_started());
 
@@ -278,17 +288,12 @@ TEST_F(WindowsDesktopOnADisplay, TheApplicationOpensItsPageAndItsIconOpensItAgai
 
   ::SendMessageW(tray, WM_COMMAND, 8, 0);  // "Emberkeep 완전 종료", its last
   EXPECT_EQ(application.exit_code(30s), 0u);
-  std::error_code ignored;
-  std::filesystem::remove_all(root, ignored);
 }
 
 // A second start in window mode on the same data root is no error: the running instance opens its page once
 // more and the second one ends at once with 0.
-TEST_F(WindowsDesktopOnADisplay, ASecondStartOpensThePageOfTheRunningInstance) {
-  if (!std::filesystem::exists(beside_this_program(L"emberkeep.exe"))) GTEST_SKIP() << "no emberkeep.exe";
-  const RecordingBrowser browser;
+TEST_F(WindowsApplicationOnADisplay, ASecondStartOpensThePageOfTheRunningInstance) {
   ASSERT_TRUE(browser.is_set());
-  const std::filesystem::path root = fresh_data_root();
   const RunningApplication first(root);
   ASSERT_TRUE(first.is_started());
   const std::vector<std::string> opened = browser.addresses(1);
@@ -298,17 +303,15 @@ TEST_F(WindowsDesktopOnADisplay, ASecondStartOpensThePageOfTheRunningInstance) {
   const RunningApplication second(root);
   ASSERT_TRUE(second.is_started());
   EXPECT_EQ(second.exit_code(30s), 0u);
-  EXPECT_THAT(browser.addresses(2), ElementsAre(opened[0], opened[0])) << "the first one's page, with its secret";
+  EXPECT_THAT(browser.addresses(2), ElementsAre(opened[0], opened[0]))
+      << "the first one's page, with its secret";
   EXPECT_EQ(first.exit_code(0ms), std::nullopt) << "the first one runs on";
 }
 
 // The session's end: the hidden window agrees to it, holds it with the reason while the application stops,
 // and the application then ends by itself. What only a real Windows shows: that the system lists the
 // reason and waits for it, and that no console event arrives instead.
-TEST_F(WindowsDesktopOnADisplay, TheSessionWindowStopsTheApplicationAtTheSessionsEnd) {
-  if (!std::filesystem::exists(beside_this_program(L"emberkeep.exe"))) GTEST_SKIP() << "no emberkeep.exe";
-  const RecordingBrowser browser;
-  const std::filesystem::path root = fresh_data_root();
+TEST_F(WindowsApplicationOnADisplay, TheSessionWindowStopsTheApplicationAtTheSessionsEnd) {
   const RunningApplication application(root);
   ASSERT_TRUE(application.is_started());
   ASSERT_NE(application.tray_window(), nullptr);
@@ -325,8 +328,6 @@ TEST_F(WindowsDesktopOnADisplay, TheSessionWindowStopsTheApplicationAtTheSession
   EXPECT_EQ(application.exit_code(500ms), std::nullopt) << "agreeing alone ends nothing";
   ::SendMessageW(session, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
   EXPECT_EQ(application.exit_code(30s), 0u);
-  std::error_code ignored;
-  std::filesystem::remove_all(root, ignored);
 }
 
 // Without the session's end going ahead (another program refused it), nothing stops; a second start's
@@ -334,8 +335,8 @@ TEST_F(WindowsDesktopOnADisplay, TheSessionWindowStopsTheApplicationAtTheSession
 TEST_F(WindowsDesktopOnADisplay, ACancelledSessionEndStopsNothingAndTheAskedWindowOpensThePage) {
   int ended = 0;
   int opened = 0;
-  auto session = SessionWindow::create(L"emberkeep-test-session", {.open_page = [&] { ++opened; },
-                                                                  .end_session = [&] { ++ended; }});
+  auto session = SessionWindow::create(L"emberkeep-test-session",
+                                       {.open_page = [&] { ++opened; }, .end_session = [&] { ++ended; }});
   ASSERT_TRUE(session) << session.error();
   const HWND window = static_cast<HWND>((*session)->handle());
   EXPECT_EQ(::SendMessageW(window, WM_QUERYENDSESSION, 0, 0), TRUE);

@@ -8,18 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "windows/support/emberkeep_program.h"
+
 // emberkeep.exe as Windows sees the file: a desktop program, with the resources that Explorer, the loader
 // and the dialogs read, and a load configuration that keeps its own imports to System32.
 namespace emberkeep::test {
 namespace {
 
 using ::testing::HasSubstr;
-
-std::filesystem::path emberkeep_program() {
-  wchar_t self[MAX_PATH + 1] = {};
-  ::GetModuleFileNameW(nullptr, self, MAX_PATH + 1);
-  return std::filesystem::path(self).parent_path() / L"emberkeep.exe";
-}
 
 /// The file's headers, read as the loader reads them.
 class ImageFile {
@@ -66,7 +62,8 @@ TEST(WindowsExecutable, IsADesktopProgramWhoseImportsComeFromSystem32) {
   const ImageFile image(emberkeep_program());
   const IMAGE_NT_HEADERS64* headers = image.headers();
   ASSERT_NE(headers, nullptr);
-  EXPECT_EQ(headers->OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI) << "a double-click opens no console";
+  EXPECT_EQ(headers->OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI)
+      << "a double-click opens no console";
 
   const IMAGE_DATA_DIRECTORY entry = headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_LOAD_CONFIG];
   ASSERT_NE(entry.VirtualAddress, 0u) << "the loader reads a load configuration";
@@ -86,8 +83,9 @@ TEST(WindowsExecutable, CarriesItsManifestIconAndVersion) {
   ASSERT_NE(module, nullptr);
   const HRSRC manifest_resource = ::FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
   ASSERT_NE(manifest_resource, nullptr) << "RT_MANIFEST 1, which the loader applies";
-  const std::string manifest(static_cast<const char*>(::LockResource(::LoadResource(module, manifest_resource))),
-                             ::SizeofResource(module, manifest_resource));
+  const std::string manifest(
+      static_cast<const char*>(::LockResource(::LoadResource(module, manifest_resource))),
+      ::SizeofResource(module, manifest_resource));
   EXPECT_THAT(manifest, HasSubstr("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}")) << "Windows 10 and 11";
   EXPECT_THAT(manifest, HasSubstr(">true</longPathAware>"));
   EXPECT_THAT(manifest, HasSubstr(">PerMonitorV2"));

@@ -12,6 +12,7 @@
 
 #include "platform/windows/handle.h"
 #include "windows/scratch_folder.h"
+#include "windows/support/emberkeep_program.h"
 
 // emberkeep.exe without a window: it prints its page's address, serves the bridge on loopback, refuses a
 // second run on its data root, and ends when the page asks it to.
@@ -21,12 +22,6 @@ namespace {
 using namespace std::chrono_literals;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
-
-std::filesystem::path emberkeep_program() {
-  wchar_t self[MAX_PATH + 1] = {};
-  ::GetModuleFileNameW(nullptr, self, MAX_PATH + 1);
-  return std::filesystem::path(self).parent_path() / L"emberkeep.exe";
-}
 
 /// A run of emberkeep.exe --headless on `data_root`, its output read through pipes.
 class HeadlessRun {
@@ -177,8 +172,8 @@ std::wstring console_text_of(DWORD process) {
   ::FreeConsole();
   if (!::AttachConsole(process)) return {};
   std::wstring text;
-  const HANDLE screen = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                      nullptr, OPEN_EXISTING, 0, nullptr);
+  const HANDLE screen = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   CONSOLE_SCREEN_BUFFER_INFO information{};
   if (screen != INVALID_HANDLE_VALUE && ::GetConsoleScreenBufferInfo(screen, &information)) {
     const DWORD size = static_cast<DWORD>(information.dwSize.X) * 50;
@@ -207,8 +202,9 @@ TEST(WindowsHeadlessApplication, PrintsItsLineToTheConsoleItIsStartedFrom) {
   std::wstring command_line = L"cmd.exe /c \"\"" + emberkeep_program().native() + L"\" --headless --port 0\"";
   STARTUPINFOW startup{.cb = sizeof(STARTUPINFOW)};
   PROCESS_INFORMATION process{};
-  const bool started = ::CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE,
-                                        CREATE_NO_WINDOW | CREATE_SUSPENDED, nullptr, nullptr, &startup, &process);
+  const bool started =
+      ::CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE,
+                       CREATE_NO_WINDOW | CREATE_SUSPENDED, nullptr, nullptr, &startup, &process);
   ::SetEnvironmentVariableW(L"EMBERKEEP_DATA_ROOT", nullptr);
   ASSERT_TRUE(started);
   const windows::Handle cmd(process.hProcess);
