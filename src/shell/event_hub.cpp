@@ -13,6 +13,15 @@ void append_frame(std::string& text, std::string_view name, std::string_view pay
   text.append("event: ").append(name).append("\ndata: ").append(payload_json).append("\n\n");
 }
 
+/// The frame of one event.
+std::shared_ptr<EventStream::Frame> frame_of(std::string_view name, std::string_view payload_json) {
+  auto frame = std::make_shared<EventStream::Frame>();
+  frame->name = name;
+  frame->text.reserve(name.size() + payload_json.size() + k_framing_bytes);
+  append_frame(frame->text, name, payload_json);
+  return frame;
+}
+
 }  // namespace
 
 void EventStream::push(std::shared_ptr<const Frame> frame) {
@@ -81,11 +90,10 @@ bool EventStream::shed_backlog() {
 
   size_t notice_bytes = 0;
   for (auto& [source, gap] : gaps) {
-    auto notice = std::make_shared<Frame>(
-        Frame{.name = flood->first, .source = source, .events = 0, .skipped = gap.skipped});
-    const std::string payload = (*gap_notice_)(source, gap.skipped);
-    notice->text.reserve(notice->name.size() + payload.size() + k_framing_bytes);
-    append_frame(notice->text, notice->name, payload);
+    auto notice = frame_of(flood->first, (*gap_notice_)(source, gap.skipped));
+    notice->source = source;
+    notice->events = 0;
+    notice->skipped = gap.skipped;
     notice_bytes += notice->text.size();
     backlog_[gap.index] = std::move(notice);
   }
@@ -109,11 +117,7 @@ bool EventHub::has_open_stream() {
 }
 
 void EventHub::emit(std::string_view name, std::string_view payload_json) {
-  auto frame = std::make_shared<EventStream::Frame>();
-  frame->name = name;
-  frame->text.reserve(name.size() + payload_json.size() + k_framing_bytes);
-  append_frame(frame->text, name, payload_json);
-  push_to_streams(std::move(frame));
+  push_to_streams(frame_of(name, payload_json));
 }
 
 void EventHub::emit_each(std::string_view name, std::span<const std::string_view> payloads_json,

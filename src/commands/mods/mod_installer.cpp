@@ -85,7 +85,6 @@ Result<ModFile> file_of(const Json& version, const std::string& name) {
 Result<std::string> download_mod_file(ModrinthApi& api, const ModFile& file, const std::string& name) {
   const std::string too_large = name + " 파일이 허용 크기(256MB)를 초과합니다.";
   std::string bytes;
-  Digest digest(file.digest ? file.digest->algorithm : DigestAlgorithm::Sha512);
   const HttpReceiver receiver{.on_head = [&](uint64_t announced) -> Result<> {
                                 if (announced > MAX_MOD_FILE_BYTES) return fail(too_large);
                                 bytes.reserve(announced);
@@ -94,14 +93,14 @@ Result<std::string> download_mod_file(ModrinthApi& api, const ModFile& file, con
                               .on_chunk = [&](std::string_view chunk) -> Result<> {
                                 if (chunk.size() > MAX_MOD_FILE_BYTES - bytes.size()) return fail(too_large);
                                 bytes.append(chunk);
-                                digest.update(chunk);
                                 return {};
                               }};
   if (auto done = api.client().download(file.url, receiver); !done) {
     return fail(modrinth_failure(name + " 다운로드에 실패했습니다", done.error()));
   }
   EK_TRY(validate_jar_bytes(bytes));
-  if (file.digest && !equals_ignoring_ascii_case(digest.finish_hex(), file.digest->hex)) {
+  if (file.digest &&
+      !equals_ignoring_ascii_case(hex_digest(file.digest->algorithm, bytes), file.digest->hex)) {
     return fail(name + " " + file.digest->label + " 검증에 실패해 파일을 설치하지 않았습니다.");
   }
   return bytes;

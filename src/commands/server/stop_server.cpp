@@ -79,19 +79,15 @@ Result<> ask_to_save_and_stop(AppState& state, const std::string& server_id, con
 /// Waits at most `limit` for a server asked to stop to end. A script that outlives its server (a run.bat
 /// ending in `pause`) gets the end of its input and so goes on to its own end; as long as the server itself
 /// runs, its console stays open.
-Result<std::optional<int>> wait_for_stopped(ChildProcess& process, std::chrono::seconds limit) {
+Result<std::optional<int>> wait_for_stopped(const RunningServer& server, std::chrono::seconds limit) {
   using std::chrono::milliseconds;
   const auto deadline = std::chrono::steady_clock::now() + limit;
-  bool is_input_closed = false;
   for (;;) {
     const auto left = std::chrono::ceil<milliseconds>(deadline - std::chrono::steady_clock::now());
     EK_TRY_ASSIGN(const std::optional<int> exit_code,
-                  process.wait_for(std::clamp(left, milliseconds::zero(), k_script_end_poll)));
+                  server.process->wait_for(std::clamp(left, milliseconds::zero(), k_script_end_poll)));
     if (exit_code || left <= k_script_end_poll) return exit_code;
-    if (!is_input_closed && process.only_its_script_is_left()) {
-      process.close_input();
-      is_input_closed = true;
-    }
+    close_input_of_lone_script(server);
   }
 }
 
@@ -133,7 +129,7 @@ Result<ServerInstance> stop_server_gracefully(const AppHandle& app, const std::s
   EK_TRY(ask_to_save_and_stop(app.state(), server_id, *server));
   std::ignore = emit_server_status(app, server_id, "stopping");
 
-  const auto exit_code = wait_for_stopped(*server->process, timeout);
+  const auto exit_code = wait_for_stopped(*server, timeout);
   if (!exit_code) return fail("서버 종료 상태를 확인하지 못했습니다: " + exit_code.error());
   if (*exit_code) return report_stopped(app, server_id, server);
   std::ignore = emit_server_status(app, server_id, "running");

@@ -1,4 +1,4 @@
-import type { RunningSystem } from "../shell/shellFacts";
+import { useShellFacts, type RunningSystem } from "../shell/shellFacts";
 
 /** The page's texts that name a system's own paths, programs and files. */
 export interface SystemTexts {
@@ -39,4 +39,9 @@ const LINUX: SystemTexts = {
 
 export function systemTexts(system: RunningSystem): SystemTexts {
   return system === "linux" ? LINUX : WINDOWS;
+}
+
+/** The texts of the system that the shell says runs it, those of the assumed one until it has answered. */
+export function useSystemTexts(): SystemTexts {
+  return systemTexts(useShellFacts().system);
 }

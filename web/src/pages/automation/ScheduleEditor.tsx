@@ -7,11 +7,10 @@ import type { ScheduleFormErrors } from "../../automation/validateScheduleForm";
 import { actionLabels, actionStopsServer, weekdayLetters } from "../../automation/vocabulary";
 import { BusyIcon } from "../../components/BusyIcon";
 import { Button } from "../../components/Button";
-import { systemTexts } from "../../lib/systemTexts";
-import { useShellFacts } from "../../shell/shellFacts";
 import { Field, Select, TextInput } from "../../components/Field";
 import { Switch } from "../../components/Switch";
 import { TextArea } from "../../components/TextArea";
+import { useSystemTexts } from "../../lib/systemTexts";
 import {
   announcementOffsetOptions,
   playerPolicyOptions,
@@ -97,7 +96,7 @@ function ChoiceButton({
 export function ScheduleEditor(props: ScheduleEditorProps) {
   const { open, editing, servers, values, errors, conflicts, busy, onChange } = props;
   const titleId = useId();
-  const { schedulerNote } = systemTexts(useShellFacts().system);
+  const { schedulerNote } = useSystemTexts();
   if (!open) return null;
 
   const stops = actionStopsServer(values.action);

@@ -3,8 +3,7 @@ import { BusyIcon } from "../../components/BusyIcon";
 import { Button } from "../../components/Button";
 import { Field, TextInput } from "../../components/Field";
 import { MessageBar } from "../../components/MessageBar";
-import { systemTexts } from "../../lib/systemTexts";
-import { useShellFacts } from "../../shell/shellFacts";
+import { useSystemTexts } from "../../lib/systemTexts";
 import { coreNeedsJar } from "../cores/coreCatalogue";
 import { offersRecommendedMods } from "./createForm";
 import { JarField } from "./JarField";
@@ -17,7 +16,7 @@ import { VersionField } from "./VersionField";
 /** The fields of a new server. The browser holds the submission back while a number is outside its limits. */
 export function CreateServerForm({ creation }: { creation: ServerCreation }) {
   const { form, change, message, submitting } = creation;
-  const texts = systemTexts(useShellFacts().system);
+  const texts = useSystemTexts();
 
   return (
     <form

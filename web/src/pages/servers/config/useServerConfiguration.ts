@@ -8,9 +8,8 @@ import type {
   ServerProperties,
 } from "../../../api/records";
 import { failureMessage } from "../../../lib/failureMessage";
-import { systemTexts } from "../../../lib/systemTexts";
+import { useSystemTexts } from "../../../lib/systemTexts";
 import { askYesNo } from "../../../shell/dialogs";
-import { useShellFacts } from "../../../shell/shellFacts";
 import type { PageActivity } from "../usePageActivity";
 import { fallbackAntiXrayStatus } from "./configurationDefaults";
 import {
@@ -63,7 +62,7 @@ export function useServerConfiguration(
   onServersChanged: () => Promise<void>,
 ): ServerConfiguration {
   const [state, setState] = useState(() => defaultState(server));
-  const { system } = useShellFacts();
+  const texts = useSystemTexts();
   const selectedId = useRef(server?.id ?? "");
   selectedId.current = server?.id ?? "";
 
@@ -151,7 +150,7 @@ export function useServerConfiguration(
           setState((current) =>
             current.serverId === id ? { ...current, ...withSavedRuntime(current, saved) } : current,
           );
-          setPageMessage(systemTexts(system).runtimeSaved);
+          setPageMessage(texts.runtimeSaved);
           await onServersChanged();
         } catch (failure) {
           if (isCurrent()) reportFailure(failure, "실행 설정 저장에 실패했습니다.");

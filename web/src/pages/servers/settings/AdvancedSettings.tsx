@@ -4,8 +4,7 @@ import { Field, Select, TextInput } from "../../../components/Field";
 import { Panel } from "../../../components/Panel";
 import { TextArea } from "../../../components/TextArea";
 import { optionsWithCurrent } from "../../../lib/selectOptions";
-import { systemTexts } from "../../../lib/systemTexts";
-import { useShellFacts } from "../../../shell/shellFacts";
+import { useSystemTexts } from "../../../lib/systemTexts";
 import { OptionBox } from "../../create/OptionBox";
 import { PortField, type SettingsFormProps } from "./BasicSettings";
 import { copyText } from "./copyText";
@@ -15,7 +14,7 @@ import { RamControl } from "./RamControl";
 export function AdvancedSettings({ configuration, busyKeys }: SettingsFormProps) {
   const { runtimeEdit, setRuntimeField } = configuration;
   const preview = launchCommandPreview(runtimeEdit);
-  const texts = systemTexts(useShellFacts().system);
+  const texts = useSystemTexts();
   return (
     <>
       <Panel title="고급 실행 설정">

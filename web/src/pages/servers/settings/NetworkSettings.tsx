@@ -4,8 +4,7 @@ import type { PortCheck } from "../../../api/records";
 import { BusyIcon } from "../../../components/BusyIcon";
 import { Button } from "../../../components/Button";
 import { Panel } from "../../../components/Panel";
-import { systemTexts } from "../../../lib/systemTexts";
-import { useShellFacts } from "../../../shell/shellFacts";
+import { useSystemTexts } from "../../../lib/systemTexts";
 import type { PageActivity } from "../usePageActivity";
 import type { ServerConfiguration } from "../config/useServerConfiguration";
 import { copyText } from "./copyText";
@@ -32,7 +31,7 @@ export function NetworkSettings({
   const address = `${network.lanAddress}:${portText}`;
   const checking = activity.busy.keys.includes("network");
   const result = network.portCheckResult;
-  const { firewallHint } = systemTexts(useShellFacts().system);
+  const { firewallHint } = useSystemTexts();
 
   async function checkPort() {
     // The command's own refusal of a bad number would read in English; this one is the user's language.

@@ -16,7 +16,7 @@ import { Field, TextInput } from "../../../components/Field";
 import { Panel } from "../../../components/Panel";
 import { WarningNote } from "../../../components/Switch";
 import { formatSize } from "../../../lib/format";
-import { systemTexts } from "../../../lib/systemTexts";
+import { useSystemTexts } from "../../../lib/systemTexts";
 import { useShellFacts } from "../../../shell/shellFacts";
 import { copyText } from "../settings/copyText";
 import { isFullyStopped } from "../serverStatus";
@@ -46,7 +46,7 @@ export function WorldsTab(props: WorldsTabProps) {
 /** Where the shell has no folder dialog, as in a run without a desktop: the folder's path is typed. */
 function TypedFolderImport({ server, worlds, busyKeys }: Omit<WorldsTabProps, "operations">) {
   const [path, setPath] = useState("");
-  const { system } = useShellFacts();
+  const { worldFolderPlaceholder } = useSystemTexts();
   const blocked = worldChangeBlocked(server.status, busyKeys, [WORLD_IMPORT_KEY]);
   return (
     <form
@@ -60,7 +60,7 @@ function TypedFolderImport({ server, worlds, busyKeys }: Omit<WorldsTabProps, "o
         <TextInput
           className="font-mono"
           spellCheck={false}
-          placeholder={systemTexts(system).worldFolderPlaceholder}
+          placeholder={worldFolderPlaceholder}
           value={path}
           onChange={(event) => setPath(event.target.value)}
         />
