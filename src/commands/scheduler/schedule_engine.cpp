@@ -88,7 +88,7 @@ struct PassInputs {
 };
 
 PassInputs inputs_of(AppState& state, StoreSnapshot store) {
-  PassInputs inputs{.store = std::move(store), .has_unsaved = !unsaved_finishes(state).empty()};
+  PassInputs inputs{.store = std::move(store), .has_unsaved = has_unsaved_finishes(state)};
   if (auto servers = state.running_servers.lock_unless_poisoned())
     inputs.running_servers = (*servers)->size();
   return inputs;
