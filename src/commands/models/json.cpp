@@ -76,8 +76,9 @@ class SyntaxReport final : public Json::json_sax_t {
   }
 };
 
-/// Builds a value from the events of `scan_json`, which are those of the library's parser. The library's own builder drops repeated keys,
-/// spends 16 bytes on a byte value, and copies an object's members whenever the object grows.
+/// Builds a value from the events of `scan_json`, which are those of the library's parser. The library's own
+/// builder drops repeated keys, spends 16 bytes on a byte value, and copies an object's members whenever the
+/// object grows.
 class ValueBuilder final : public Json::json_sax_t {
  public:
   /// `runs` were taken out of `text`, in order; their bytes are moved out.
@@ -191,7 +192,6 @@ class ValueBuilder final : public Json::json_sax_t {
   }
 
  private:
-
   OpenContainer close() {
     OpenContainer container = std::move(open_.back());
     open_.pop_back();

@@ -247,10 +247,12 @@ class Scanner {
     }
     if (integral && negative) {
       int64_t value = 0;
-      if (std::from_chars(start, next_, value).ec == std::errc()) return handled(handler_.number_integer(value));
+      if (std::from_chars(start, next_, value).ec == std::errc())
+        return handled(handler_.number_integer(value));
     } else if (integral) {
       uint64_t value = 0;
-      if (std::from_chars(start, next_, value).ec == std::errc()) return handled(handler_.number_unsigned(value));
+      if (std::from_chars(start, next_, value).ec == std::errc())
+        return handled(handler_.number_unsigned(value));
     }
     // The library's own conversion, in the "C" number format that the application keeps.
     std::string text(start, next_);
