@@ -157,6 +157,16 @@ class ValueBuilder final : public Json::json_sax_t {
   /// The scan reports no errors this way.
   bool parse_error(size_t, const std::string&, const Json::exception&) override { return false; }
 
+  /// Where `offset` of the text is in the whole text.
+  [[nodiscard]] std::string describe(size_t offset) const {
+    const size_t line_start = offset == 0 ? 0 : text_.rfind('\n', offset - 1) + 1;
+    size_t hidden = 0;
+    for (const PackedJsonText::Run& run : runs_) {
+      if (run.offset >= line_start && run.offset < offset) hidden += run.removed;
+    }
+    return describe_position(text_, offset, hidden);
+  }
+
  private:
   bool add(Json value) {
     if (open_.empty()) {
@@ -180,18 +190,6 @@ class ValueBuilder final : public Json::json_sax_t {
     return false;
   }
 
- public:
-  /// Where `offset` of the text is in the whole text.
-  [[nodiscard]] std::string describe(size_t offset) const {
-    const size_t line_start = offset == 0 ? 0 : text_.rfind('\n', offset - 1) + 1;
-    size_t hidden = 0;
-    for (const PackedJsonText::Run& run : runs_) {
-      if (run.offset >= line_start && run.offset < offset) hidden += run.removed;
-    }
-    return describe_position(text_, offset, hidden);
-  }
-
- private:
   OpenContainer close() {
     OpenContainer container = std::move(open_.back());
     open_.pop_back();
