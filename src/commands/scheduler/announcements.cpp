@@ -148,10 +148,6 @@ Result<> send_due_announcements(const AppHandle& app, const Instant& now) {
   return {};
 }
 
-}  // namespace emberkeep
-
-namespace emberkeep {
-
 std::string called_off_text(const ScheduleEntry& entry, CallOff kind) {
   const std::string action(action_word(entry.action));
   switch (kind) {
