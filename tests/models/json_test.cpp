@@ -90,6 +90,8 @@ TEST(JsonParser, ReadsWhatTheLibraryReadsAsTheLibraryDoesAndRefusesWhatItRefuses
     ASSERT_TRUE(value) << text << ": " << value.error();
     EXPECT_EQ(value->dump(), Json::parse(text).dump()) << text;
   }
+  // The table stays packed, many cases a line.
+  // clang-format off
   for (const std::string& text : std::initializer_list<std::string>{
            "\"\xC0\x80\"", "\"\xE0\x80\x80\"", "\"\xED\xA0\x80\"", "\"\xF4\x90\x80\x80\"", "\"\xF5\x80\x80\x80\"",
            "\"\xE2\x82\"", "\"\xE2\x82", "\"\x80\"", R"("\ud800")", R"("\udc00")", R"("\ud800\u0041")",
@@ -97,6 +99,7 @@ TEST(JsonParser, ReadsWhatTheLibraryReadsAsTheLibraryDoesAndRefusesWhatItRefuses
            "-", "-a", "+1", "1e", "1e+", "tru", "nul", "falsey", "[1 2]", "[1,]", "[,1]", R"({"a" 1})",
            "{1:2}", R"({"a":1,})", R"({"a":})", "{", "}", "[1e400]", "[-1e400]", "[1]]", "nan",
        }) {
+    // clang-format on
     SCOPED_TRACE(text);
     ASSERT_FALSE(Json::accept(text));
     size_t byte = 0;
@@ -168,7 +171,8 @@ TEST(JsonParser, ATextTakenInPiecesReadsAsTheWholeText) {
     const std::string expected = outcome(parse_json_for_reading(text));
     for (const size_t piece : {size_t{1}, size_t{2}, size_t{3}, size_t{7}, size_t{4096}, text.size()}) {
       PackedJsonText packed(text.size());
-      for (size_t at = 0; at < text.size(); at += piece) packed.append(std::string_view(text).substr(at, piece));
+      for (size_t at = 0; at < text.size(); at += piece)
+        packed.append(std::string_view(text).substr(at, piece));
       EXPECT_EQ(outcome(parse_json_for_reading(std::move(packed))), expected) << "pieces of " << piece;
     }
   }

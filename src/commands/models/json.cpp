@@ -76,8 +76,9 @@ class SyntaxReport final : public Json::json_sax_t {
   }
 };
 
-/// Builds a value from the events of `scan_json`, which are those of the library's parser. The library's own builder drops repeated keys,
-/// spends 16 bytes on a byte value, and copies an object's members whenever the object grows.
+/// Builds a value from the events of `scan_json`, which are those of the library's parser. The library's own
+/// builder drops repeated keys, spends 16 bytes on a byte value, and copies an object's members whenever the
+/// object grows.
 class ValueBuilder final : public Json::json_sax_t {
  public:
   /// `runs` were taken out of `text`, in order; their bytes are moved out.
@@ -156,6 +157,16 @@ class ValueBuilder final : public Json::json_sax_t {
   /// The scan reports no errors this way.
   bool parse_error(size_t, const std::string&, const Json::exception&) override { return false; }
 
+  /// Where `offset` of the text is in the whole text.
+  [[nodiscard]] std::string describe(size_t offset) const {
+    const size_t line_start = offset == 0 ? 0 : text_.rfind('\n', offset - 1) + 1;
+    size_t hidden = 0;
+    for (const PackedJsonText::Run& run : runs_) {
+      if (run.offset >= line_start && run.offset < offset) hidden += run.removed;
+    }
+    return describe_position(text_, offset, hidden);
+  }
+
  private:
   bool add(Json value) {
     if (open_.empty()) {
@@ -178,19 +189,6 @@ class ValueBuilder final : public Json::json_sax_t {
     result_ = fail("recursion limit exceeded" + describe(offset_of_value(text_, path)));
     return false;
   }
-
- public:
-  /// Where `offset` of the text is in the whole text.
-  [[nodiscard]] std::string describe(size_t offset) const {
-    const size_t line_start = offset == 0 ? 0 : text_.rfind('\n', offset - 1) + 1;
-    size_t hidden = 0;
-    for (const PackedJsonText::Run& run : runs_) {
-      if (run.offset >= line_start && run.offset < offset) hidden += run.removed;
-    }
-    return describe_position(text_, offset, hidden);
-  }
-
- private:
 
   OpenContainer close() {
     OpenContainer container = std::move(open_.back());

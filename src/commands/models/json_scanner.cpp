@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "commands/models/utf8.h"
+
 namespace emberkeep {
 namespace {
 
@@ -109,9 +111,10 @@ class Scanner {
       while (next_ != end_) {
         const auto byte = static_cast<unsigned char>(*next_);
         if (byte >= 0x80) {
-          const size_t length = utf8_length();
-          if (length == 0) return false;
-          next_ += length;
+          // Only a well-formed sequence, as the library checks too.
+          const Utf8Character character = first_character(std::string_view(next_, end_));
+          if (!character.is_valid) return false;
+          next_ += character.size;
         } else if (byte >= 0x20 && byte != '"' && byte != '\\') {
           ++next_;
         } else {
@@ -124,36 +127,6 @@ class Scanner {
       if (stop == '"') return true;
       if (stop != '\\' || !escape(text)) return false;
     }
-  }
-
-  /// The length of the well-formed UTF-8 sequence of more than one byte at `next_`, or 0 (the ranges of
-  /// Unicode's table 3-7, which the library checks too).
-  [[nodiscard]] size_t utf8_length() const {
-    const auto lead = static_cast<unsigned char>(*next_);
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    size_t length = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else {
-      return 0;
-    }
-    if (static_cast<size_t>(end_ - next_) < length) return 0;
-    for (size_t index = 1; index < length; ++index) {
-      const auto byte = static_cast<unsigned char>(next_[index]);
-      if (byte < low || byte > high) return 0;
-      low = 0x80;
-      high = 0xBF;
-    }
-    return length;
   }
 
   /// An escape whose backslash is behind.
@@ -274,10 +247,12 @@ class Scanner {
     }
     if (integral && negative) {
       int64_t value = 0;
-      if (std::from_chars(start, next_, value).ec == std::errc()) return handled(handler_.number_integer(value));
+      if (std::from_chars(start, next_, value).ec == std::errc())
+        return handled(handler_.number_integer(value));
     } else if (integral) {
       uint64_t value = 0;
-      if (std::from_chars(start, next_, value).ec == std::errc()) return handled(handler_.number_unsigned(value));
+      if (std::from_chars(start, next_, value).ec == std::errc())
+        return handled(handler_.number_unsigned(value));
     }
     // The library's own conversion, in the "C" number format that the application keeps.
     std::string text(start, next_);

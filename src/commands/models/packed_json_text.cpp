@@ -107,7 +107,8 @@ void PackedJsonText::end_run(char character) {
 void PackedJsonText::close_run(bool array_ends) {
   in_run_ = false;
   if (array_ends && run_bytes_.size() + 1 >= k_min_packed_bytes) {
-    runs_.push_back({.offset = run_offset_, .removed = run_text_bytes_, .bytes = std::exchange(run_bytes_, {})});
+    runs_.push_back(
+        {.offset = run_offset_, .removed = run_text_bytes_, .bytes = std::exchange(run_bytes_, {})});
   } else {
     // Written back as it came: each element was written without a sign or a leading zero.
     for (const uint8_t byte : run_bytes_) text_.append(std::to_string(byte)).append(1, ',');

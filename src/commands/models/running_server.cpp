@@ -15,7 +15,8 @@ void ask_to_stop(const RunningServer& server, InputAfterStop input) {
   if (server.process->has_input()) {
     // A script that runs the server may end in `pause`, which would otherwise wait for a key until the
     // forced end.
-    if (server.process->write_input("stop\n") && input == InputAfterStop::close) server.process->close_input();
+    if (server.process->write_input("stop\n") && input == InputAfterStop::close)
+      server.process->close_input();
   } else {
     std::ignore = server.process->terminate();
   }

@@ -42,16 +42,23 @@ bool is_due(const Instant& next_run, uint64_t offset, const Instant& now) {
   return late >= 0 && late <= k_late_limit_seconds;
 }
 
+/// Whether the announcement at `offset` was not made yet for the entry's next run.
+bool is_unsent(const ScheduleEntry& entry, uint64_t offset) {
+  return std::ranges::find(entry.sent_announcement_offsets_seconds, offset) ==
+         entry.sent_announcement_offsets_seconds.end();
+}
+
+/// Whether the announcement of the announcing entry at `offset` is due at `now` and not made yet.
+bool is_due_unsent(const ScheduleEntry& entry, uint64_t offset, const Instant& now) {
+  return is_unsent(entry, offset) && is_due(*entry.next_run_at_utc, offset, now);
+}
+
 /// The offsets of the entry that are due at `now` and not announced yet, in list order.
 std::vector<uint64_t> due_offsets(const ScheduleEntry& entry, const Instant& now) {
   std::vector<uint64_t> due;
   if (!announces(entry)) return due;
   for (const uint64_t offset : entry.announcements.offsets_seconds) {
-    if (std::ranges::find(entry.sent_announcement_offsets_seconds, offset) !=
-        entry.sent_announcement_offsets_seconds.end()) {
-      continue;
-    }
-    if (is_due(*entry.next_run_at_utc, offset, now)) due.push_back(offset);
+    if (is_due_unsent(entry, offset, now)) due.push_back(offset);
   }
   return due;
 }
@@ -85,18 +92,17 @@ bool announces(const ScheduleEntry& entry) {
 }
 
 bool has_due_announcement(const ScheduleEntry& entry, const Instant& now) {
-  return !due_offsets(entry, now).empty();
+  // Asked of every entry on each turn of the engine's thread: nothing is gathered.
+  return announces(entry) && std::ranges::any_of(entry.announcements.offsets_seconds, [&](uint64_t offset) {
+           return is_due_unsent(entry, offset, now);
+         });
 }
 
 std::optional<Instant> next_announcement_moment(const ScheduleEntry& entry, const Instant& after) {
   std::optional<Instant> next;
   if (!announces(entry)) return next;
   for (const uint64_t offset : entry.announcements.offsets_seconds) {
-    if (offset > uint64_t{std::numeric_limits<int64_t>::max()} ||
-        std::ranges::find(entry.sent_announcement_offsets_seconds, offset) !=
-            entry.sent_announcement_offsets_seconds.end()) {
-      continue;
-    }
+    if (offset > uint64_t{std::numeric_limits<int64_t>::max()} || !is_unsent(entry, offset)) continue;
     const auto moment = entry.next_run_at_utc->plus_seconds(-static_cast<int64_t>(offset));
     if (moment && *moment > after && (!next || *moment < *next)) next = moment;
   }
@@ -141,10 +147,6 @@ Result<> send_due_announcements(const AppHandle& app, const Instant& now) {
   }
   return {};
 }
-
-}  // namespace emberkeep
-
-namespace emberkeep {
 
 std::string called_off_text(const ScheduleEntry& entry, CallOff kind) {
   const std::string action(action_word(entry.action));

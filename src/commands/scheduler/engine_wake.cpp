@@ -6,6 +6,10 @@
 
 namespace emberkeep {
 
+Instant latest_engine_wake(const Instant& after) {
+  return after.plus_seconds(k_longest_engine_sleep.count()).value_or(after);
+}
+
 bool has_due_work(const ScheduleStore& store, const Instant& now) {
   return std::ranges::any_of(store.schedules, [&](const ScheduleEntry& entry) {
     return (entry.enabled && entry.next_run_at_utc && *entry.next_run_at_utc <= now) ||
@@ -14,7 +18,7 @@ bool has_due_work(const ScheduleStore& store, const Instant& now) {
 }
 
 Instant next_engine_wake(const ScheduleStore& store, const Instant& after) {
-  Instant wake = after.plus_seconds(k_longest_engine_sleep.count()).value_or(after);
+  Instant wake = latest_engine_wake(after);
   for (const ScheduleEntry& entry : store.schedules) {
     if (!entry.enabled || !entry.next_run_at_utc) continue;
     if (*entry.next_run_at_utc > after) wake = std::min(wake, *entry.next_run_at_utc);

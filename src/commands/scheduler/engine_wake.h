@@ -13,6 +13,9 @@ namespace emberkeep {
 /// The longest sleep of the engine's thread.
 inline constexpr std::chrono::seconds k_longest_engine_sleep{1};
 
+/// `k_longest_engine_sleep` after `after`: the latest wake of the engine's thread.
+[[nodiscard]] Instant latest_engine_wake(const Instant& after);
+
 /// Whether a pass at `now` would run a schedule or make an announcement of `store`.
 [[nodiscard]] bool has_due_work(const ScheduleStore& store, const Instant& now);
 

@@ -77,11 +77,11 @@ Result<ScheduleView> create_schedule(AppState& state, ScheduleRequest request, c
 
 Result<ScheduleView> update_schedule(AppState& state, const std::string& schedule_id, ScheduleRequest request,
                                      const Instant& now) {
-  EK_TRY_ASSIGN(ScheduleStore snapshot, read_schedule_store(state, now));
-  const ScheduleEntry* stored = find_schedule(snapshot, schedule_id);
-  if (stored == nullptr) return fail(std::string(k_update_not_found));
+  EK_TRY_ASSIGN(const StoreSnapshot snapshot, read_schedule_snapshot(state, now));
+  const auto stored = std::ranges::find(snapshot->schedules, schedule_id, &ScheduleEntry::id);
+  if (stored == snapshot->schedules.end()) return fail(std::string(k_update_not_found));
   if (is_schedule_running(state, schedule_id)) return fail("현재 실행 중인 예약은 수정할 수 없습니다.");
-  EK_TRY_ASSIGN(ScheduleEntry replacement, build_schedule_entry(std::move(request), now, stored));
+  EK_TRY_ASSIGN(ScheduleEntry replacement, build_schedule_entry(std::move(request), now, &*stored));
 
   return replace_schedule(state, std::move(replacement), now);
 }
@@ -139,8 +139,8 @@ Result<uint64_t> disable_all_schedules(AppState& state, const Instant& now) {
 }
 
 Result<uint64_t> active_schedule_count(AppState& state, const Instant& now) {
-  EK_TRY_ASSIGN(const ScheduleStore store, read_schedule_store(state, now));
-  return static_cast<uint64_t>(std::ranges::count_if(store.schedules, is_active));
+  EK_TRY_ASSIGN(const StoreSnapshot store, read_schedule_snapshot(state, now));
+  return static_cast<uint64_t>(std::ranges::count_if(store->schedules, is_active));
 }
 
 Result<std::vector<ScheduleHistoryItem>> list_schedule_history(

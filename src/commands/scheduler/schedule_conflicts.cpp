@@ -32,7 +32,7 @@ Result<std::vector<ScheduleConflict>> check_schedule_conflicts(
     AppState& state, ScheduleRequest request, const std::optional<std::string>& exclude_schedule_id,
     const Instant& now) {
   EK_TRY_ASSIGN(const ScheduleEntry candidate, build_schedule_entry(std::move(request), now));
-  EK_TRY_ASSIGN(const ScheduleStore store, read_schedule_store(state, now));
+  EK_TRY_ASSIGN(const StoreSnapshot store, read_schedule_snapshot(state, now));
 
   std::vector<ScheduleConflict> conflicts;
   const bool is_running = is_server_running(state, candidate.server_id);
@@ -48,7 +48,7 @@ Result<std::vector<ScheduleConflict>> check_schedule_conflicts(
                          .message = "현재 정지된 서버에 종료 예약을 만들고 있습니다."});
   }
 
-  for (const ScheduleEntry& stored : store.schedules) {
+  for (const ScheduleEntry& stored : store->schedules) {
     const bool takes_part = stored.enabled && stored.server_id == candidate.server_id &&
                             stored.next_run_at_utc &&
                             (!exclude_schedule_id || stored.id != *exclude_schedule_id);

@@ -88,7 +88,7 @@ struct PassInputs {
 };
 
 PassInputs inputs_of(AppState& state, StoreSnapshot store) {
-  PassInputs inputs{.store = std::move(store), .has_unsaved = !unsaved_finishes(state).empty()};
+  PassInputs inputs{.store = std::move(store), .has_unsaved = has_unsaved_finishes(state)};
   if (auto servers = state.running_servers.lock_unless_poisoned())
     inputs.running_servers = (*servers)->size();
   return inputs;
@@ -98,11 +98,10 @@ PassInputs inputs_of(AppState& state, StoreSnapshot store) {
 Instant take_turn(const AppHandle& app, const Instant& now, std::optional<PassInputs>& seen) {
   AppState& state = app.state();
   auto store = read_schedule_snapshot(state, now);
-  const Instant fallback = now.plus_seconds(k_longest_engine_sleep.count()).value_or(now);
   if (!store) {
     // A pass reports nothing here either; the next turn tries again.
     seen.reset();
-    return fallback;
+    return latest_engine_wake(now);
   }
   PassInputs inputs = inputs_of(state, *store);
   if (!seen || inputs != *seen || inputs.has_unsaved || has_due_work(**store, now)) {
@@ -110,7 +109,7 @@ Instant take_turn(const AppHandle& app, const Instant& now, std::optional<PassIn
     store = read_schedule_snapshot(state, now);
     if (!store) {
       seen.reset();
-      return fallback;
+      return latest_engine_wake(now);
     }
     inputs = inputs_of(state, *store);
   }
@@ -180,7 +179,7 @@ void run_scheduler_thread(const AppHandle& app) {
   while (!state.shutting_down) {
     const uint64_t signals = scheduler_signal_count(state);
     const Instant now = scheduler_now(state);
-    Instant wake = now.plus_seconds(k_longest_engine_sleep.count()).value_or(now);
+    Instant wake = latest_engine_wake(now);
     if (state.app_update_phase == AppUpdatePhase::Idle) {
       try {
         wake = take_turn(app, now, seen);

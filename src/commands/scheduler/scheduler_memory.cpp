@@ -61,6 +61,12 @@ std::vector<FinishPlan> unsaved_finishes(AppState& state) {
   return memory.unsaved;
 }
 
+bool has_unsaved_finishes(AppState& state) {
+  SchedulerMemory& memory = scheduler_memory(state);
+  const std::scoped_lock lock(memory.mutex);
+  return !memory.unsaved.empty();
+}
+
 void forget_unsaved_finish(AppState& state, const std::string& record_id) {
   SchedulerMemory& memory = scheduler_memory(state);
   const std::scoped_lock lock(memory.mutex);

@@ -84,6 +84,9 @@ void remember_unsaved_finish(AppState& state, FinishPlan plan);
 /// A copy of the finishes that are still to be stored.
 [[nodiscard]] std::vector<FinishPlan> unsaved_finishes(AppState& state);
 
+/// Whether any finish is still to be stored.
+[[nodiscard]] bool has_unsaved_finishes(AppState& state);
+
 /// Drops the kept finish of this record id.
 void forget_unsaved_finish(AppState& state, const std::string& record_id);
 
