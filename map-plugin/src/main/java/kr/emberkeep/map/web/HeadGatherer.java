@@ -25,8 +25,9 @@ import java.util.function.Consumer;
  * bytes arrive, on one selector, so that a client that sends slowly holds no serving thread. A whole head (or
  * one that can no longer be valid) is handed over; a client silent for the read time-out, or not done by the
  * request deadline, is closed without an answer. Each address may hold only a few unfinished heads at once, and
- * all clients together only so many connections: past either cap the oldest unfinished head gives way to the
- * new connection. A whole request is never what gives way.
+ * all clients together only so many connections: past either cap the oldest unfinished heads give way to the new
+ * connection. A whole request is never what gives way, nor, at an address's cap, a head younger than a second
+ * (a client may connect and send a moment later).
  */
 final class HeadGatherer implements Runnable {
   /** Unfinished heads per remote address, and per loopback address (the desktop, its page and a proxy). */
@@ -34,6 +35,9 @@ final class HeadGatherer implements Runnable {
   static final int LOOPBACK_HEADS = 32;
   /** Open connections in all: heads being read, requests waiting and requests being answered. */
   static final int MAX_CONNECTIONS = 1024;
+  /** How long a new connection has to send its head before its address's cap can close it. */
+  static final long HEAD_GRACE_MILLIS = 1000;
+  private static final long HEAD_GRACE_NANOS = TimeUnit.MILLISECONDS.toNanos(HEAD_GRACE_MILLIS);
   /** The longest head that can still be valid: the request line with its line end, then the header block. */
   static final int MAX_HEAD = HttpRequest.MAX_REQUEST_LINE + 2 + HttpRequest.MAX_HEADER_BYTES;
   private static final long SWEEP_NANOS = TimeUnit.MILLISECONDS.toNanos(50);
@@ -277,8 +281,9 @@ final class HeadGatherer implements Runnable {
   }
 
   /**
-   * Takes a new connection. When its address already has its cap of unfinished heads, or all connections
-   * together are at theirs, the oldest unfinished head (of the address, then of all) gives way first.
+   * Takes a new connection. While its address holds its cap of unfinished heads or more, its oldest heads that
+   * are past their grace give way; while all connections together are at their cap, the oldest unfinished heads
+   * of all give way.
    */
   private void admit(SocketChannel channel, long now) {
     InetAddress remote;
@@ -289,7 +294,9 @@ final class HeadGatherer implements Runnable {
       return;
     }
     ArrayDeque<Connection> ofAddress = gatheringOf.get(remote);
-    if (ofAddress != null && ofAddress.size() >= headCap(remote)) {
+    // Bounded: each turn takes one connection out of the address's.
+    while (ofAddress != null && ofAddress.size() >= headCap(remote)
+        && now - ofAddress.peekFirst().acceptedAt >= HEAD_GRACE_NANOS) {
       settle(ofAddress.peekFirst(), now);
     }
     // Bounded: each turn takes one connection out of the gathering ones.

@@ -206,6 +206,7 @@ public final class MapHttpServer implements AutoCloseable {
       // Nothing is handed over once the accept thread has ended: queued connections never run now, and an
       // answer under way fails to write on its closed channel.
       answering.forEach(HeadGatherer.Connection::close);
+      answering.clear();
       try {
         pool.awaitTermination(CLOSE_WAIT_MILLIS, TimeUnit.MILLISECONDS);
       } catch (InterruptedException e) {

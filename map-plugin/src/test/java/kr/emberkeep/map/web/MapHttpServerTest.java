@@ -498,7 +498,7 @@ class MapHttpServerTest {
   }
 
   @Test
-  void theOldestSlowHeadsOfAnAddressGiveWaySoThatItsStatusReadIsAnswered() throws Exception {
+  void slowHeadsOfAnAddressLeaveRoomForItsStatusReadAndTheOldestGiveWay() throws Exception {
     MapHttpServer server = new MapHttpServer(settings(false, 600), API, PAGE, w -> {});
     server.start();
     List<Socket> slow = new ArrayList<>();
@@ -511,23 +511,25 @@ class MapHttpServerTest {
         socket.getOutputStream().write(page.getBytes(StandardCharsets.UTF_8), 0, 1);
         slow.add(socket);
       }
-      int over = 40 - HeadGatherer.LOOPBACK_HEADS;
-      for (int i = 0; i < 40; i++) {
-        assertEquals(i < over, closedByServer(slow.get(i), i < over ? 2000 : 20),
-            "only the oldest beyond the cap are closed: connection " + i);
-      }
-      // Ten ordinary requests of another address, one after another: each answered at once, not at the
-      // tricklers' time-out.
+      // The desktop's status read from the same address is answered at once, and so are ten ordinary requests
+      // of another address, one after another (not at the tricklers' time-out).
+      Answer answer = overSocket(InetAddress.getLoopbackAddress(), server.port(), state, 2000);
+      assertEquals(200, answer.status(), answer.head());
       InetAddress other = InetAddress.getByName("127.0.0.2");
       for (int i = 0; i < 10; i++) {
         assertEquals(200, overSocketFrom(other, server.port(), page).status(), "request " + i);
       }
-      // The desktop's status read from the same address as the tricklers: its connection takes the place of
-      // the oldest of them.
-      Answer answer = overSocket(InetAddress.getLoopbackAddress(), server.port(), state, 2000);
-      assertEquals(200, answer.status(), answer.head());
-      assertTrue(closedByServer(slow.get(over), 2000), "the oldest left gave way");
-      assertFalse(closedByServer(slow.get(over + 1), 20), "one gave way, not more");
+      // Once the heads are past their grace, a new connection of the address makes the oldest give way, as many
+      // as leave it the cap with the new one.
+      Thread.sleep(HeadGatherer.HEAD_GRACE_MILLIS + 100);
+      Socket newest = new Socket(InetAddress.getLoopbackAddress(), server.port());
+      slow.add(newest);
+      newest.getOutputStream().write(page.getBytes(StandardCharsets.UTF_8), 0, 1);
+      int over = slow.size() - HeadGatherer.LOOPBACK_HEADS;
+      for (int i = 0; i < slow.size(); i++) {
+        assertEquals(i < over, closedByServer(slow.get(i), i < over ? 2000 : 20),
+            "only the oldest beyond the cap are closed: connection " + i);
+      }
     } finally {
       for (Socket socket : slow) {
         socket.close();
