@@ -7,7 +7,10 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.io.IOException;
 import java.io.InputStream;
+import java.lang.management.ManagementFactory;
+import java.lang.management.ThreadMXBean;
 import java.net.InetAddress;
+import java.net.InetSocketAddress;
 import java.net.ServerSocket;
 import java.net.Socket;
 import java.nio.charset.StandardCharsets;
@@ -15,6 +18,7 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
+import java.util.concurrent.TimeUnit;
 import java.util.regex.Matcher;
 import java.util.regex.Pattern;
 import java.util.stream.Stream;
@@ -335,6 +339,8 @@ class EmberkeepMapPluginTest {
       assertEquals(cancelled, unload.isCancelled());
       if (!unload.isCancelled()) {
         server.removeWorld(world);
+      } else {
+        assertEquals(200, status(port, viewport), "a kept world keeps its map, also before any refresh");
       }
       server.scheduler().tick(20); // the periodic refresh, also when nothing asked for one
       assertEquals(viewportStatus, status(port, viewport));
@@ -342,6 +348,70 @@ class EmberkeepMapPluginTest {
     } finally {
       plugin.setEnabled(false);
     }
+  }
+
+  @Test
+  void aDisableWhileClientsDoNotReadLeavesNoThreadOfThePluginBehind() throws Exception {
+    int port = freePort();
+    writeConfig("web-port: " + port + "\nsample-step-blocks: 1\nchunks-per-tick: 16\n");
+    FakeServer server = new FakeServer();
+    FakeWorld world = FakeWorld.grassy("world");
+    for (int x = 0; x < 20; x++) {
+      for (int z = 0; z < 20; z++) {
+        world.loadChunk(x, z);
+      }
+    }
+    server.addWorld(world);
+    JavaPlugin plugin = enable(server);
+    List<Socket> stalled = new ArrayList<>();
+    try {
+      server.scheduler().tick(25);
+      // 102,400 samples: an answer of megabytes, far more than the socket buffers between the two ends hold.
+      byte[] request = ("GET /api/viewport?world=" + world.getUID() + "&minX=0&maxX=319&minZ=0&maxZ=319&step=1"
+          + " HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\n\r\n").getBytes(StandardCharsets.ISO_8859_1);
+      for (int i = 0; i < 3; i++) {
+        Socket socket = new Socket();
+        socket.setReceiveBufferSize(1024);
+        socket.connect(new InetSocketAddress(InetAddress.getLoopbackAddress(), port), 5000);
+        socket.getOutputStream().write(request);
+        stalled.add(socket);
+      }
+      List<Thread> writers = List.of();
+      for (int i = 0; i < 200 && writers.size() < 2; i++) {
+        Thread.sleep(50);
+        writers = pluginThreads().stream().filter(EmberkeepMapPluginTest::waitsToWrite).toList();
+      }
+      assertEquals(2, writers.size(), "both serving threads wait for clients that do not read");
+      ThreadMXBean cpu = ManagementFactory.getThreadMXBean();
+      long[] before = writers.stream().mapToLong(t -> cpu.getThreadCpuTime(t.getId())).toArray();
+      Thread.sleep(500);
+      for (int i = 0; i < writers.size(); i++) {
+        long used = cpu.getThreadCpuTime(writers.get(i).getId()) - before[i];
+        assertTrue(used < TimeUnit.MILLISECONDS.toNanos(200), "a waiting writer used " + used / 1_000_000 + " ms");
+      }
+      plugin.setEnabled(false);
+      long deadline = System.nanoTime() + TimeUnit.SECONDS.toNanos(1);
+      for (Thread thread : pluginThreads()) {
+        thread.join(Math.max(1, TimeUnit.NANOSECONDS.toMillis(deadline - System.nanoTime())));
+        assertFalse(thread.isAlive(), thread.getName() + " outlived the disable");
+      }
+    } finally {
+      plugin.setEnabled(false);
+      for (Socket socket : stalled) {
+        socket.close();
+      }
+    }
+  }
+
+  private static List<Thread> pluginThreads() {
+    return Thread.getAllStackTraces().keySet().stream().filter(t -> t.getName().startsWith("EmberkeepMap")).toList();
+  }
+
+  /** True for a thread of the map server that waits in the system while it answers. */
+  private static boolean waitsToWrite(Thread thread) {
+    StackTraceElement[] stack = thread.getStackTrace();
+    return thread.getName().equals("EmberkeepMap-HttpClient") && stack.length > 0 && stack[0].isNativeMethod()
+        && Stream.of(stack).anyMatch(frame -> frame.getClassName().equals("kr.emberkeep.map.web.MapHttpServer"));
   }
 
   @Test

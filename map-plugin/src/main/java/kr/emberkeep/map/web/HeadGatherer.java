@@ -10,26 +10,34 @@ import java.nio.channels.SelectionKey;
 import java.nio.channels.Selector;
 import java.nio.channels.ServerSocketChannel;
 import java.nio.channels.SocketChannel;
-import java.util.HashSet;
+import java.util.ArrayDeque;
+import java.util.ArrayList;
+import java.util.HashMap;
+import java.util.LinkedHashSet;
 import java.util.List;
 import java.util.Map;
-import java.util.Set;
-import java.util.concurrent.ConcurrentHashMap;
 import java.util.concurrent.TimeUnit;
+import java.util.concurrent.atomic.AtomicInteger;
 import java.util.function.Consumer;
-import java.util.function.Predicate;
 
 /**
  * The accept thread's work: accepts connections on the listening channels and reads their request heads as the
  * bytes arrive, on one selector, so that a client that sends slowly holds no serving thread. A whole head (or
  * one that can no longer be valid) is handed over; a client silent for the read time-out, or not done by the
- * request deadline, is closed without an answer. Each remote address may hold only a few connections open at
- * once; the newest beyond that is closed at once.
+ * request deadline, is closed without an answer. Each address may hold only a few unfinished heads at once, and
+ * all clients together only so many connections: past either cap the oldest unfinished heads give way to the new
+ * connection. A whole request is never what gives way, nor, at an address's cap, a head younger than a second
+ * (a client may connect and send a moment later).
  */
 final class HeadGatherer implements Runnable {
-  /** Open connections per remote address, and per loopback address (the desktop, its page and a proxy). */
-  static final int REMOTE_CONNECTIONS = 8;
-  static final int LOOPBACK_CONNECTIONS = 32;
+  /** Unfinished heads per remote address, and per loopback address (the desktop, its page and a proxy). */
+  static final int REMOTE_HEADS = 8;
+  static final int LOOPBACK_HEADS = 32;
+  /** Open connections in all: heads being read, requests waiting and requests being answered. */
+  static final int MAX_CONNECTIONS = 1024;
+  /** How long a new connection has to send its head before its address's cap can close it. */
+  static final long HEAD_GRACE_MILLIS = 1000;
+  private static final long HEAD_GRACE_NANOS = TimeUnit.MILLISECONDS.toNanos(HEAD_GRACE_MILLIS);
   /** The longest head that can still be valid: the request line with its line end, then the header block. */
   static final int MAX_HEAD = HttpRequest.MAX_REQUEST_LINE + 2 + HttpRequest.MAX_HEADER_BYTES;
   private static final long SWEEP_NANOS = TimeUnit.MILLISECONDS.toNanos(50);
@@ -39,7 +47,7 @@ final class HeadGatherer implements Runnable {
     final SocketChannel channel;
     final InetAddress remote;
     final long acceptedAt;
-    private final Map<InetAddress, Integer> open;
+    private final AtomicInteger open;
     private ByteBuffer head = ByteBuffer.allocate(2048);
     private long lastReadAt;
     private int scanned;
@@ -47,7 +55,7 @@ final class HeadGatherer implements Runnable {
     private int lines;
     private boolean released;
 
-    Connection(SocketChannel channel, InetAddress remote, long now, Map<InetAddress, Integer> open) {
+    Connection(SocketChannel channel, InetAddress remote, long now, AtomicInteger open) {
       this.channel = channel;
       this.remote = remote;
       this.acceptedAt = now;
@@ -62,7 +70,10 @@ final class HeadGatherer implements Runnable {
       return bytes;
     }
 
-    /** Closes the connection and frees its place among its address's connections; once only. */
+    /**
+     * Closes the connection and gives back its place among all open connections; once only, from any thread.
+     * A write under way on another thread fails then.
+     */
     void close() {
       synchronized (this) {
         if (released) {
@@ -70,6 +81,7 @@ final class HeadGatherer implements Runnable {
         }
         released = true;
       }
+      open.decrementAndGet();
       try {
         // The end of the answer goes out now, even while the selector still holds the channel's key.
         channel.shutdownOutput();
@@ -77,22 +89,36 @@ final class HeadGatherer implements Runnable {
         // A connection that is gone already.
       }
       closeQuietly(channel);
-      release(open, remote);
     }
 
-    /** Reads what has arrived; true when the head is whole, can no longer be valid, or the input ended. */
+    /** Writes a short answer without waiting (what the socket takes at once goes out), then closes. */
+    void answerAndClose(byte[] answer) {
+      try {
+        channel.write(ByteBuffer.wrap(answer));
+      } catch (IOException ignored) {
+        // A client that went away.
+      }
+      close();
+    }
+
+    /** Reads all that has arrived; true when the head is whole, can no longer be valid, or the input ended. */
     boolean read(long now) throws IOException {
-      if (!head.hasRemaining()) {
-        head = ByteBuffer.allocate(Math.min(MAX_HEAD, head.capacity() * 2)).put(head.flip());
-      }
-      int n = channel.read(head);
-      if (n < 0) {
-        return true;
-      }
-      if (n > 0) {
+      while (true) {
+        if (!head.hasRemaining()) {
+          head = ByteBuffer.allocate(Math.min(MAX_HEAD, head.capacity() * 2)).put(head.flip());
+        }
+        int n = channel.read(head);
+        if (n < 0) {
+          return true;
+        }
+        if (n == 0) {
+          return false;
+        }
         lastReadAt = now;
+        if (headEnds() || head.position() >= MAX_HEAD) {
+          return true;
+        }
       }
-      return headEnds() || head.position() >= MAX_HEAD;
     }
 
     /**
@@ -145,21 +171,26 @@ final class HeadGatherer implements Runnable {
   private final Selector selector;
   private final List<ServerSocketChannel> listening;
   private final MapHttpServer.Timeouts timeouts;
-  private final Predicate<Connection> handOver;
+  private final int maxConnections;
+  private final Consumer<Connection> handOver;
   private final Consumer<String> warning;
-  private final Map<InetAddress, Integer> open = new ConcurrentHashMap<>();
-  private final Set<Connection> gathering = new HashSet<>();
+  /** Every open connection, whoever holds it. */
+  private final AtomicInteger open = new AtomicInteger();
+  /** The connections whose heads are being read, oldest first, in all and per address (this thread's only). */
+  private final LinkedHashSet<Connection> gathering = new LinkedHashSet<>();
+  private final Map<InetAddress, ArrayDeque<Connection>> gatheringOf = new HashMap<>();
   private volatile boolean running = true;
 
   /**
-   * `handOver` takes a connection whose head is read and answers true when it took it; a refused connection is
-   * closed without an answer.
+   * `handOver` takes every connection whose head is read: it answers it, or closes it when it cannot.
+   * `maxConnections` bounds the open connections in all.
    */
-  HeadGatherer(List<ServerSocketChannel> listening, MapHttpServer.Timeouts timeouts, Predicate<Connection> handOver,
-      Consumer<String> warning) throws IOException {
+  HeadGatherer(List<ServerSocketChannel> listening, MapHttpServer.Timeouts timeouts, int maxConnections,
+      Consumer<Connection> handOver, Consumer<String> warning) throws IOException {
     this.selector = Selector.open();
     this.listening = listening;
     this.timeouts = timeouts;
+    this.maxConnections = maxConnections;
     this.handOver = handOver;
     this.warning = warning;
     try {
@@ -194,19 +225,22 @@ final class HeadGatherer implements Runnable {
           if (key.isAcceptable()) {
             acceptAll((ServerSocketChannel) key.channel(), now);
           } else if (key.isReadable()) {
-            readSome(key, (Connection) key.attachment(), now);
+            readSome((Connection) key.attachment(), now);
           }
         }
         selector.selectedKeys().clear();
         if (now - lastSweep >= SWEEP_NANOS) {
           lastSweep = now;
-          gathering.removeIf(connection -> {
+          List<Connection> expired = new ArrayList<>();
+          for (Connection connection : gathering) {
             if (connection.expired(now, timeouts)) {
-              connection.close();
-              return true;
+              expired.add(connection);
             }
-            return false;
-          });
+          }
+          for (Connection connection : expired) {
+            forget(connection);
+            connection.close();
+          }
         }
       }
     } catch (IOException | ClosedSelectorException e) {
@@ -216,6 +250,7 @@ final class HeadGatherer implements Runnable {
     } finally {
       gathering.forEach(Connection::close);
       gathering.clear();
+      gatheringOf.clear();
       for (ServerSocketChannel channel : listening) {
         closeQuietly(channel);
       }
@@ -245,6 +280,11 @@ final class HeadGatherer implements Runnable {
     }
   }
 
+  /**
+   * Takes a new connection. While its address holds its cap of unfinished heads or more, its oldest heads that
+   * are past their grace give way; while all connections together are at their cap, the oldest unfinished heads
+   * of all give way.
+   */
   private void admit(SocketChannel channel, long now) {
     InetAddress remote;
     try {
@@ -253,48 +293,83 @@ final class HeadGatherer implements Runnable {
       closeQuietly(channel);
       return;
     }
-    if (open.merge(remote, 1, Integer::sum) > connectionCap(remote)) {
-      release(open, remote);
+    ArrayDeque<Connection> ofAddress = gatheringOf.get(remote);
+    // Bounded: each turn takes one connection out of the address's.
+    while (ofAddress != null && ofAddress.size() >= headCap(remote)
+        && now - ofAddress.peekFirst().acceptedAt >= HEAD_GRACE_NANOS) {
+      settle(ofAddress.peekFirst(), now);
+    }
+    // Bounded: each turn takes one connection out of the gathering ones.
+    while (open.get() >= maxConnections && !gathering.isEmpty()) {
+      settle(gathering.iterator().next(), now);
+    }
+    if (open.get() >= maxConnections) {
       closeQuietly(channel);
       return;
     }
+    open.incrementAndGet();
     Connection connection = new Connection(channel, remote, now, open);
     try {
       channel.configureBlocking(false);
       channel.register(selector, SelectionKey.OP_READ, connection);
       gathering.add(connection);
+      gatheringOf.computeIfAbsent(remote, address -> new ArrayDeque<>()).addLast(connection);
     } catch (IOException e) {
       connection.close();
     }
   }
 
-  private void readSome(SelectionKey key, Connection connection, long now) {
+  private void readSome(Connection connection, long now) {
     boolean whole;
     try {
       whole = connection.read(now);
     } catch (IOException e) {
-      key.cancel();
-      gathering.remove(connection);
+      forget(connection);
       connection.close();
       return;
     }
     if (whole) {
-      key.cancel();
-      gathering.remove(connection);
-      if (!handOver.test(connection)) {
-        connection.close();
-      }
+      forget(connection);
+      handOver.accept(connection);
     }
   }
 
-  /** Gives back one of the address's places; an address without open connections is forgotten. */
-  private static void release(Map<InetAddress, Integer> open, InetAddress remote) {
-    open.computeIfPresent(remote, (address, count) -> count > 1 ? count - 1 : null);
+  /**
+   * Takes a connection out of the gathering ones for good: what its client sent by now is read, a whole head is
+   * handed over and an unfinished one closed.
+   */
+  private void settle(Connection connection, long now) {
+    forget(connection);
+    boolean whole;
+    try {
+      whole = connection.read(now);
+    } catch (IOException e) {
+      connection.close();
+      return;
+    }
+    if (whole) {
+      handOver.accept(connection);
+    } else {
+      connection.close();
+    }
   }
 
-  /** How many connections an address may hold open at once. */
-  static int connectionCap(InetAddress remote) {
-    return MapHttpServer.isLoopback(remote) ? LOOPBACK_CONNECTIONS : REMOTE_CONNECTIONS;
+  /** Ends the reading of a connection's head: it is no longer watched, nor counted among its address's heads. */
+  private void forget(Connection connection) {
+    SelectionKey key = connection.channel.keyFor(selector);
+    if (key != null) {
+      key.cancel();
+    }
+    gathering.remove(connection);
+    ArrayDeque<Connection> ofAddress = gatheringOf.get(connection.remote);
+    if (ofAddress != null && ofAddress.remove(connection) && ofAddress.isEmpty()) {
+      gatheringOf.remove(connection.remote);
+    }
+  }
+
+  /** How many unfinished heads an address may hold at once. */
+  static int headCap(InetAddress remote) {
+    return MapHttpServer.isLoopback(remote) ? LOOPBACK_HEADS : REMOTE_HEADS;
   }
 
   private static void closeQuietly(Closeable closeable) {

@@ -88,6 +88,7 @@ public final class HttpResponse {
       case 404 -> "Not Found";
       case 405 -> "Method Not Allowed";
       case 429 -> "Too Many Requests";
+      case 503 -> "Service Unavailable";
       default -> "Internal Server Error";
     };
   }

@@ -4,6 +4,7 @@ import java.io.ByteArrayInputStream;
 import java.io.ByteArrayOutputStream;
 import java.io.IOException;
 import java.io.InputStream;
+import java.io.InterruptedIOException;
 import java.io.OutputStream;
 import java.net.Inet4Address;
 import java.net.Inet6Address;
@@ -24,8 +25,10 @@ import java.util.Locale;
 import java.util.Map;
 import java.util.Optional;
 import java.util.OptionalInt;
+import java.util.Set;
 import java.util.UUID;
 import java.util.concurrent.ArrayBlockingQueue;
+import java.util.concurrent.ConcurrentHashMap;
 import java.util.concurrent.RejectedExecutionException;
 import java.util.concurrent.ThreadPoolExecutor;
 import java.util.concurrent.TimeUnit;
@@ -70,7 +73,12 @@ public final class MapHttpServer implements AutoCloseable {
   static final String BAD_INPUT = "{\"error\":\"입력값이 올바르지 않습니다.\"}";
   static final String NO_CACHE = "{\"error\":\"월드 캐시를 찾을 수 없습니다.\"}";
   static final String ACCEPTED = "{\"accepted\":true}";
+  static final String BUSY = "{\"error\":\"지도 서버가 바쁩니다. 잠시 후 다시 시도하세요.\"}";
+  /** How long close() waits for the client threads, whose writes give up at once. */
+  private static final long CLOSE_WAIT_MILLIS = 500;
   private static final String NO_STORE = "no-store";
+  /** The whole answer to a request that finds every client thread busy and the queue full. */
+  private static final byte[] BUSY_ANSWER = busyAnswer();
   private static final String REVALIDATE = "private, max-age=0, must-revalidate";
   private static final Pattern INTEGER = Pattern.compile("-?[0-9]{1,10}");
   private static final Pattern UUID_TEXT =
@@ -82,6 +90,9 @@ public final class MapHttpServer implements AutoCloseable {
   private final Consumer<String> warning;
   private final FixedWindowRateLimiter rateLimiter;
   private final Timeouts timeouts;
+  private final int maxConnections;
+  /** The connections handed to the client pool and not yet closed: close() ends them. */
+  private final Set<HeadGatherer.Connection> answering = ConcurrentHashMap.newKeySet();
   private volatile boolean running;
   private volatile int boundPort;
   private HeadGatherer gatherer;
@@ -95,11 +106,18 @@ public final class MapHttpServer implements AutoCloseable {
   MapHttpServer(
       Settings settings, MapApi api, String pageHtml, Consumer<String> warning, LongSupplier clock,
       Timeouts timeouts) {
+    this(settings, api, pageHtml, warning, clock, timeouts, HeadGatherer.MAX_CONNECTIONS);
+  }
+
+  MapHttpServer(
+      Settings settings, MapApi api, String pageHtml, Consumer<String> warning, LongSupplier clock,
+      Timeouts timeouts, int maxConnections) {
     this.settings = settings;
     this.api = api;
     this.pageHtml = pageHtml;
     this.warning = warning;
     this.timeouts = timeouts;
+    this.maxConnections = maxConnections;
     this.rateLimiter = new FixedWindowRateLimiter(settings.requestsPerMinute(), clock);
     this.boundPort = settings.port();
   }
@@ -138,7 +156,7 @@ public final class MapHttpServer implements AutoCloseable {
         port = ((InetSocketAddress) channel.getLocalAddress()).getPort();
       }
       boundPort = port;
-      heads = new HeadGatherer(listening, timeouts, this::handOver, warning);
+      heads = new HeadGatherer(listening, timeouts, maxConnections, this::handOver, warning);
     } catch (IOException | RuntimeException e) {
       for (ServerSocketChannel channel : listening) {
         channel.close();
@@ -162,7 +180,11 @@ public final class MapHttpServer implements AutoCloseable {
     return boundPort;
   }
 
-  /** Stops accepting, drops waiting connections and asks requests under way to stop. */
+  /**
+   * Stops accepting, drops waiting connections and ends requests under way: an answer that a client does not
+   * read gives up at once. The server's threads are gone when this returns, unless one is still building an
+   * answer (it ends as soon as it writes).
+   */
   @Override
   public synchronized void close() {
     running = false;
@@ -170,32 +192,59 @@ public final class MapHttpServer implements AutoCloseable {
       gatherer.stop();
       gatherer = null;
     }
-    if (pool != null) {
-      pool.shutdownNow();
-      pool = null;
-    }
+    boolean interrupted = false;
     if (acceptThread != null) {
       try {
         acceptThread.join(2000);
       } catch (InterruptedException e) {
-        Thread.currentThread().interrupt();
+        interrupted = true;
       }
       acceptThread = null;
     }
+    if (pool != null) {
+      pool.shutdownNow();
+      // Nothing is handed over once the accept thread has ended: queued connections never run now, and an
+      // answer under way fails to write on its closed channel.
+      answering.forEach(HeadGatherer.Connection::close);
+      answering.clear();
+      try {
+        pool.awaitTermination(CLOSE_WAIT_MILLIS, TimeUnit.MILLISECONDS);
+      } catch (InterruptedException e) {
+        interrupted = true;
+      }
+      pool = null;
+    }
+    if (interrupted) {
+      Thread.currentThread().interrupt();
+    }
   }
 
-  /** Queues a connection whose head is read for a client thread; false when the pool is full or stopped. */
-  private boolean handOver(HeadGatherer.Connection connection) {
+  /**
+   * Queues a connection whose head is read for a client thread. When every thread is busy and the queue is full,
+   * or the server is closing, the request is answered 503 at once.
+   */
+  private void handOver(HeadGatherer.Connection connection) {
     ThreadPoolExecutor clients = pool;
-    if (clients == null) {
-      return false;
+    if (clients != null) {
+      answering.add(connection);
+      try {
+        clients.execute(() -> answer(connection));
+        return;
+      } catch (RejectedExecutionException e) {
+        answering.remove(connection);
+      }
     }
+    connection.answerAndClose(BUSY_ANSWER);
+  }
+
+  private static byte[] busyAnswer() {
+    ByteArrayOutputStream out = new ByteArrayOutputStream(1024);
     try {
-      clients.execute(() -> answer(connection));
-      return true;
-    } catch (RejectedExecutionException e) {
-      return false;
+      HttpResponse.json(503, BUSY).header("Retry-After", "1").header("Cache-Control", NO_STORE).write(out, null);
+    } catch (IOException e) {
+      throw new IllegalStateException(e);
     }
+    return out.toByteArray();
   }
 
   private void answer(HeadGatherer.Connection connection) {
@@ -209,11 +258,15 @@ public final class MapHttpServer implements AutoCloseable {
     } catch (RuntimeException e) {
       warning.accept("지도 HTTP 요청 처리 실패: " + e.getClass().getSimpleName());
     } finally {
+      answering.remove(connection);
       connection.close();
     }
   }
 
-  /** Writes the answer to a non-blocking channel, waiting for room while the client reads, up to a deadline. */
+  /**
+   * Writes the answer to a non-blocking channel, waiting for room while the client reads, up to a deadline;
+   * gives up at once when the server closes (the channel is closed, the thread interrupted).
+   */
   private static void writeAll(SocketChannel channel, ByteBuffer bytes, long deadline) throws IOException {
     channel.write(bytes);
     if (!bytes.hasRemaining()) {
@@ -227,6 +280,9 @@ public final class MapHttpServer implements AutoCloseable {
           throw new SocketTimeoutException("answer deadline passed");
         }
         room.select(left);
+        if (Thread.currentThread().isInterrupted()) {
+          throw new InterruptedIOException("the server is closing");
+        }
         room.selectedKeys().clear();
         channel.write(bytes);
       }

@@ -132,6 +132,7 @@ class WorldCacheTest {
     "-40, 40, -40, 40, 4", "-40, 40, -40, 40, 12", "-64, 63, -64, 63, 16", "-64, 63, -64, 63, 32",
     "-100, 100, -30, 30, 48", "-3, -1, -3, 60, 1", "5, 5, -16, -16, 1", "-16, -9, -16, -9, 8",
     "-30000000, 30000000, -30000000, 30000000, 16", "-1000, 1000, -1000, 1000, 4", "-48, -48, -48, -48, 48",
+    "-40, 30, -40, 40, 1",
   })
   void aQuerySelectsWhatAWalkOverEverySampleSelects(int minX, int maxX, int minZ, int maxZ, int step) {
     WorldCache cache = new WorldCache(WORLD, "w", "NORMAL");

@@ -23,6 +23,9 @@ import java.util.Map;
 import java.util.Optional;
 import java.util.UUID;
 import java.util.concurrent.CopyOnWriteArrayList;
+import java.util.concurrent.CountDownLatch;
+import java.util.concurrent.TimeUnit;
+import java.util.concurrent.atomic.AtomicInteger;
 import java.util.concurrent.atomic.AtomicLong;
 import java.util.stream.Collectors;
 import java.util.stream.IntStream;
@@ -456,39 +459,77 @@ class MapHttpServerTest {
   }
 
   @Test
-  void slowConnectionsOfOneAddressAreCappedWhileAnotherAddressIsAnswered() throws Exception {
+  void fiftyLoopbackClientsAtOnceAreAllAnswered() throws Exception {
     MapHttpServer server = new MapHttpServer(settings(false, 600), API, PAGE, w -> {});
     server.start();
-    InetAddress slowAddress = InetAddress.getByName("127.0.0.2");
+    try {
+      // A reverse proxy on loopback: fifty clients at once, each sending its requests one after another.
+      String state = get("/api/state").replace("{port}", Integer.toString(server.port()));
+      List<String> failures = new CopyOnWriteArrayList<>();
+      CountDownLatch go = new CountDownLatch(1);
+      List<Thread> clients = new ArrayList<>();
+      for (int c = 0; c < 50; c++) {
+        Thread client = new Thread(() -> {
+          try {
+            go.await();
+            for (int r = 0; r < 20; r++) {
+              int status = overSocket(server.port(), state).status();
+              if (status != 200) {
+                failures.add("status " + status);
+              }
+            }
+          } catch (IOException | InterruptedException e) {
+            failures.add(e.toString());
+          }
+        });
+        client.start();
+        clients.add(client);
+      }
+      go.countDown();
+      long deadline = System.nanoTime() + TimeUnit.SECONDS.toNanos(60);
+      for (Thread client : clients) {
+        client.join(Math.max(1, TimeUnit.NANOSECONDS.toMillis(deadline - System.nanoTime())));
+        assertFalse(client.isAlive(), "a client still waits");
+      }
+      assertEquals(List.of(), failures);
+    } finally {
+      server.close();
+    }
+  }
+
+  @Test
+  void slowHeadsOfAnAddressLeaveRoomForItsStatusReadAndTheOldestGiveWay() throws Exception {
+    MapHttpServer server = new MapHttpServer(settings(false, 600), API, PAGE, w -> {});
+    server.start();
     List<Socket> slow = new ArrayList<>();
     try {
-      byte[] first = get("/").getBytes(StandardCharsets.UTF_8);
-      // Forty connections of one address, each with the first byte of a head that never ends.
+      String page = get("/").replace("{port}", Integer.toString(server.port()));
+      String state = get("/api/state").replace("{port}", Integer.toString(server.port()));
+      // Forty connections of 127.0.0.1, each with the first byte of a head that never ends.
       for (int i = 0; i < 40; i++) {
-        Socket socket = new Socket(InetAddress.getLoopbackAddress(), server.port(), slowAddress, 0);
-        socket.getOutputStream().write(first, 0, 1);
+        Socket socket = new Socket(InetAddress.getLoopbackAddress(), server.port());
+        socket.getOutputStream().write(page.getBytes(StandardCharsets.UTF_8), 0, 1);
         slow.add(socket);
       }
-      // Ten ordinary requests of another address, one after another: each answered at once, not at the
-      // tricklers' time-out.
-      String page = get("/").replace("{port}", Integer.toString(server.port()));
+      // The desktop's status read from the same address is answered at once, and so are ten ordinary requests
+      // of another address, one after another (not at the tricklers' time-out).
+      Answer answer = overSocket(InetAddress.getLoopbackAddress(), server.port(), state, 2000);
+      assertEquals(200, answer.status(), answer.head());
+      InetAddress other = InetAddress.getByName("127.0.0.2");
       for (int i = 0; i < 10; i++) {
-        Answer answer = overSocket(InetAddress.getLoopbackAddress(), server.port(), page, 2000);
-        assertEquals(200, answer.status(), "request " + i);
+        assertEquals(200, overSocketFrom(other, server.port(), page).status(), "request " + i);
       }
-      for (int i = 0; i < 40; i++) {
-        assertEquals(i >= HeadGatherer.LOOPBACK_CONNECTIONS, closedByServer(slow.get(i)),
-            "only the newest beyond the cap are closed: connection " + i);
+      // Once the heads are past their grace, a new connection of the address makes the oldest give way, as many
+      // as leave it the cap with the new one.
+      Thread.sleep(HeadGatherer.HEAD_GRACE_MILLIS + 100);
+      Socket newest = new Socket(InetAddress.getLoopbackAddress(), server.port());
+      slow.add(newest);
+      newest.getOutputStream().write(page.getBytes(StandardCharsets.UTF_8), 0, 1);
+      int over = slow.size() - HeadGatherer.LOOPBACK_HEADS;
+      for (int i = 0; i < slow.size(); i++) {
+        assertEquals(i < over, closedByServer(slow.get(i), i < over ? 2000 : 20),
+            "only the oldest beyond the cap are closed: connection " + i);
       }
-      for (Socket socket : slow.subList(0, 4)) {
-        socket.close();
-      }
-      Thread.sleep(200);
-      Socket again = new Socket(InetAddress.getLoopbackAddress(), server.port(), slowAddress, 0);
-      again.setSoTimeout(2000);
-      again.getOutputStream().write(page.getBytes(StandardCharsets.UTF_8));
-      assertEquals(200, Answer.parse(again.getInputStream().readAllBytes()).status(), "a freed place is taken");
-      again.close();
     } finally {
       for (Socket socket : slow) {
         socket.close();
@@ -497,9 +538,118 @@ class MapHttpServerTest {
     }
   }
 
-  /** True when the server closed the connection without an answer; false while it stays open. */
-  private static boolean closedByServer(Socket socket) throws IOException {
-    socket.setSoTimeout(20);
+  @Test
+  void pastTheOverallCapTheOldestHeadsAreClosedFirst() throws Exception {
+    int cap = 8;
+    MapHttpServer server = new MapHttpServer(settings(false, 600), API, PAGE, w -> {}, System::currentTimeMillis,
+        MapHttpServer.Timeouts.DEFAULT, cap);
+    server.start();
+    List<Socket> slow = new ArrayList<>();
+    try {
+      String page = get("/").replace("{port}", Integer.toString(server.port()));
+      // Eleven slow heads of as many addresses, each far below its own address's cap.
+      for (int i = 0; i < cap + 3; i++) {
+        Socket socket = new Socket(InetAddress.getLoopbackAddress(), server.port(),
+            InetAddress.getByName("127.0.1." + (i + 1)), 0);
+        socket.getOutputStream().write(page.getBytes(StandardCharsets.UTF_8), 0, 1);
+        slow.add(socket);
+      }
+      for (int i = 0; i < cap + 3; i++) {
+        assertEquals(i < 3, closedByServer(slow.get(i), i < 3 ? 2000 : 20), "connection " + i);
+      }
+      // A whole request past the cap is answered; the oldest head left gives way to it.
+      Answer answer = overSocketFrom(InetAddress.getByName("127.0.2.1"), server.port(), page);
+      assertEquals(200, answer.status(), answer.head());
+      assertTrue(closedByServer(slow.get(3), 2000), "the oldest left gave way");
+      for (int i = 4; i < cap + 3; i++) {
+        assertFalse(closedByServer(slow.get(i), 20), "connection " + i);
+      }
+    } finally {
+      for (Socket socket : slow) {
+        socket.close();
+      }
+      server.close();
+    }
+  }
+
+  @Test
+  void aWholeRequestThatFindsEveryThreadAndTheQueueTakenIsAnsweredBusy() throws Exception {
+    CountDownLatch release = new CountDownLatch(1);
+    AtomicInteger held = new AtomicInteger();
+    MapApi slowState = new MapApi() {
+      @Override
+      public String stateJson(boolean includeCoordinates) {
+        held.incrementAndGet();
+        try {
+          release.await(20, TimeUnit.SECONDS);
+        } catch (InterruptedException e) {
+          Thread.currentThread().interrupt();
+        }
+        return API.stateJson(includeCoordinates);
+      }
+
+      @Override
+      public Optional<ApiPayload> viewport(UUID world, int minX, int maxX, int minZ, int maxZ, int step) {
+        return API.viewport(world, minX, maxX, minZ, maxZ, step);
+      }
+
+      @Override
+      public void clear(UUID world) {}
+
+      @Override
+      public void rebuild(UUID world) {}
+    };
+    MapHttpServer server = new MapHttpServer(settings(false, 600), slowState, PAGE, w -> {});
+    server.start();
+    List<Socket> waiting = new ArrayList<>();
+    try {
+      byte[] state = get("/api/state").replace("{port}", Integer.toString(server.port()))
+          .getBytes(StandardCharsets.UTF_8);
+      // Four threads busy and sixty-four requests queued, all from 127.0.0.1.
+      for (int i = 0; i < 4 + 64; i++) {
+        Socket socket = new Socket(InetAddress.getLoopbackAddress(), server.port());
+        socket.setSoTimeout(10_000);
+        socket.getOutputStream().write(state);
+        waiting.add(socket);
+      }
+      for (int i = 0; i < 100 && held.get() < 4; i++) {
+        Thread.sleep(50);
+      }
+      assertEquals(4, held.get(), "every thread holds a request");
+      Answer busy = overSocket(InetAddress.getLoopbackAddress(), server.port(), new String(state,
+          StandardCharsets.UTF_8), 2000);
+      assertTrue(busy.head().startsWith("HTTP/1.1 503 Service Unavailable\r\n"), busy.head());
+      assertEquals("{\"error\":\"지도 서버가 바쁩니다. 잠시 후 다시 시도하세요.\"}", busy.body());
+      assertEquals("1", busy.headers().get("Retry-After"));
+      assertEquals("no-store", busy.headers().get("Cache-Control"));
+      release.countDown();
+      for (int i = 0; i < waiting.size(); i++) {
+        assertEquals(200, Answer.parse(waiting.get(i).getInputStream().readAllBytes()).status(), "request " + i);
+      }
+    } finally {
+      release.countDown();
+      for (Socket socket : waiting) {
+        socket.close();
+      }
+      server.close();
+    }
+  }
+
+  /** The answer to a request sent from the given loopback address to 127.0.0.1. */
+  static Answer overSocketFrom(InetAddress from, int port, String request) throws IOException {
+    try (Socket socket = new Socket(InetAddress.getLoopbackAddress(), port, from, 0)) {
+      socket.setSoTimeout(2000);
+      socket.getOutputStream().write(request.getBytes(StandardCharsets.UTF_8));
+      return Answer.parse(socket.getInputStream().readAllBytes());
+    }
+  }
+
+  /**
+   * True when the server closed the connection without an answer within the given time; false while it stays
+   * open.
+   */
+  private static boolean closedByServer(Socket socket, int millis) throws IOException {
+    socket.setSoTimeout(millis);
     try {
       assertEquals(-1, socket.getInputStream().read(), "no answer to an unfinished head");
       return true;
@@ -514,8 +664,8 @@ class MapHttpServerTest {
   @CsvSource({
     "192.0.2.7, 8", "127.0.0.1, 32", "127.0.0.9, 32", "::1, 32", "::ffff:127.0.0.1, 32", "2001:db8::1, 8",
   })
-  void eachAddressMayHoldAFewConnectionsAndLoopbackMore(String address, int cap) throws IOException {
-    assertEquals(cap, HeadGatherer.connectionCap(InetAddress.getByName(address)));
+  void eachAddressMayHoldAFewUnfinishedHeadsAndLoopbackMore(String address, int cap) throws IOException {
+    assertEquals(cap, HeadGatherer.headCap(InetAddress.getByName(address)));
   }
 
   @ParameterizedTest
