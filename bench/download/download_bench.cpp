@@ -1,5 +1,6 @@
-// A verified jar download from an HTTPS server on loopback, against `curl -s URL | sha256sum` of the same
-// file.
+// A verified jar download from an HTTPS server on loopback, and the whole `download_core` command (the copy
+// of the old jar, the catalogue's answers, the download and its checks, the swap), each against `curl -s URL
+// | sha256sum` of the same file.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,7 @@
 #include <random>
 
 #include "commands/core/core_download.h"
+#include "commands/core/core_replacement.h"
 #include "commands/http/client.h"
 #include "fixtures/app/recording_app.h"
 #include "fixtures/jars/zip_builder.h"
@@ -64,6 +66,39 @@ void verified_download(benchmark::State& state) {
   state.counters["ratio"] = pipeline_seconds / own_seconds;
 }
 BENCHMARK(verified_download)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+/// The command as the page calls it, on a server whose jar is of the same size, so that the copy kept in
+/// backups/jars is as large as the download.
+void download_core_command(benchmark::State& state) {
+  const Sandbox sandbox;
+  const RecordingApp app;
+  ServiceFixture services;
+  const std::string jar = server_sized_jar();
+  const std::string sha256 = hex_digest(DigestAlgorithm::Sha256, jar);
+  services.serve_catalogue(jar);
+  const ServerInstance server = sandbox.add_server();
+  const std::string pipeline = "curl -s --cacert '" + services.ca_file().string() + "' " +
+                               services.url("/objects/paper-1.19.4-100.jar") + " | sha256sum | grep -q " +
+                               sha256;
+
+  double own_seconds = 0;
+  double pipeline_seconds = 0;
+  for (auto _ : state) {
+    sandbox.write(Path(server.path) / "server.jar", jar);
+    std::ignore = remove_tree(Path(server.path) / "backups");
+    const double seconds = seconds_of([&] { must(download_core(app.handle(), server.id)); });
+    state.SetIterationTime(seconds);
+    own_seconds += seconds;
+    pipeline_seconds += seconds_of([&] {
+      if (std::system(pipeline.c_str()) != 0) state.SkipWithError("curl did not fetch the jar");
+    });
+  }
+  const double megabytes = static_cast<double>(jar.size() * state.iterations()) / 1e6;
+  state.counters["command_MB/s"] = megabytes / own_seconds;
+  state.counters["curl_sha256sum_MB/s"] = megabytes / pipeline_seconds;
+  state.counters["ratio"] = pipeline_seconds / own_seconds;
+}
+BENCHMARK(download_core_command)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace emberkeep::test

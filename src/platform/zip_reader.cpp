@@ -2,6 +2,8 @@
 
 #include <zip.h>
 
+#include <limits>
+
 #ifndef _WIN32
 #include <fcntl.h>
 
@@ -105,6 +107,21 @@ Result<ZipEntry> ZipReader::open_entry(std::size_t index) {
   entry.name_ = records_[index].name;
   entry.size_ = stat.size;
   return entry;
+}
+
+Result<ZipEntryFacts> ZipReader::entry_facts(std::size_t index) {
+  zip_stat_t stat;
+  if (zip_stat_index(archive_.get(), index, 0, &stat) != 0) return fail(zip_strerror(archive_.get()));
+  constexpr zip_uint64_t k_needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD;
+  if ((stat.valid & k_needed) != k_needed) return fail(ZipError(ZIP_ER_INCONS).text());
+  const std::uint32_t offset = records_[index].local_header_offset;
+  return ZipEntryFacts{
+      .local_header_offset = offset == 0xFFFFFFFF ? std::numeric_limits<std::uint64_t>::max() : offset,
+      .method = stat.comp_method,
+      .compressed_size = stat.comp_size,
+      .size = stat.size,
+      .crc = stat.crc,
+  };
 }
 
 }  // namespace emberkeep

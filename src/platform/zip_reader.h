@@ -41,6 +41,16 @@ class ZipEntry {
   std::uint64_t bytes_read_ = 0;
 };
 
+/// What the central directory says of an entry's data.
+struct ZipEntryFacts {
+  /// The largest number when the offset is in a ZIP64 field.
+  std::uint64_t local_header_offset = 0;
+  std::uint16_t method = 0;
+  std::uint64_t compressed_size = 0;
+  std::uint64_t size = 0;
+  std::uint32_t crc = 0;
+};
+
 /// A ZIP archive opened for reading. Failures are described in the ZIP library's words.
 class ZipReader {
  public:
@@ -55,6 +65,9 @@ class ZipReader {
   /// Opens entry `index` (from 0, in central-directory order). Fails for an encrypted entry, an unknown
   /// compression method or a damaged local header.
   [[nodiscard]] Result<ZipEntry> open_entry(std::size_t index);
+
+  /// What the central directory says of entry `index`'s data. Fails where the library cannot tell.
+  [[nodiscard]] Result<ZipEntryFacts> entry_facts(std::size_t index);
 
  private:
   struct Close {

@@ -25,6 +25,18 @@ std::string verdict(const std::vector<ZipMember>& members) {
   return error_of(validate_jar_bytes(build_zip(members)));
 }
 
+/// What reading `archive` on its way in, `piece` bytes at a time, finds.
+std::vector<StreamedZipEntry> streamed(std::string_view archive, std::size_t piece = 7) {
+  ZipStreamCheck check(max_jar_inflated_bytes());
+  for (std::size_t at = 0; at < archive.size(); at += piece) check.add(archive.substr(at, piece));
+  return check.entries();
+}
+
+/// The verdict on `archive` written to a file, after it was read on its way in.
+std::string received_verdict(const Sandbox& sandbox, const std::string& archive) {
+  return error_of(validate_received_jar_file(sandbox.write("received.jar", archive), streamed(archive)));
+}
+
 TEST(JarFileName, MustBeOnePlainNameEndingInJar) {
   EXPECT_EQ(must(require_jar_file_name("Server.JAR")), "Server.JAR");
   EXPECT_EQ(must(require_jar_file_name(".jar")), ".jar");
@@ -86,6 +98,7 @@ TEST(JarValidation, FindsDamageInFilesAndInBytesAlike) {
   for (const auto& [what, archive, error] : cases) {
     EXPECT_THAT(error_of(validate_jar_bytes(archive)), StartsWith(error)) << what;
     EXPECT_THAT(error_of(validate_jar_file(sandbox.write("x.jar", archive))), StartsWith(error)) << what;
+    EXPECT_THAT(received_verdict(sandbox, archive), StartsWith(error)) << what;
   }
   EXPECT_EQ(error_of(validate_jar_file(sandbox.root())), "선택한 JAR 파일을 찾을 수 없습니다.");
 }
@@ -102,6 +115,7 @@ std::string jar_with_faults(const std::vector<std::pair<std::size_t, ZipMember>>
 }
 
 TEST(JarValidation, AJarWithSeveralFaultsIsRefusedForItsFirstAsIfReadEntryByEntry) {
+  const Sandbox sandbox;
   const ZipMember wrong_crc{.name = "crc", .data = "x", .declared_crc = 1};
   const ZipMember too_long{.name = "long", .data = "xy", .declared_size = 1};
   const ZipMember encrypted{.name = "locked", .flags = 1};
@@ -125,8 +139,47 @@ TEST(JarValidation, AJarWithSeveralFaultsIsRefusedForItsFirstAsIfReadEntryByEntr
     for (int round = 0; round < 10; ++round) {
       EXPECT_EQ(error_of(validate_jar_bytes(jar)), expected) << first.first << " " << first.second.name;
     }
+    EXPECT_EQ(received_verdict(sandbox, jar), expected) << first.first << " " << first.second.name;
   }
   EXPECT_EQ(error_of(validate_jar_bytes(jar_with_faults({}))), k_passes);
+}
+
+TEST(JarValidation, EntriesReadOnTheWayInAreNotInflatedAgain) {
+  const std::string text(50'000, 'x');
+  ZipMember signed_descriptor = deflated_member("signed.txt", text);
+  signed_descriptor.descriptor_signature = true;
+  ZipMember bare_descriptor = deflated_member("bare.txt", text + "y");
+  bare_descriptor.descriptor_signature = false;
+  ZipMember stored_descriptor{.name = "stored-later.txt", .data = "z", .descriptor_signature = true};
+  const ZipMember empty{.name = "empty/"};
+  const struct {
+    const char* what;
+    std::vector<ZipMember> members;
+    std::size_t read_on_the_way;
+  } cases[] = {
+      {"deflated and stored", {k_class, deflated_member("a.txt", text), empty}, 3},
+      {"descriptors with and without a signature", {signed_descriptor, bare_descriptor, k_class}, 3},
+      {"stored data of unknown length ends the reading", {k_class, stored_descriptor, signed_descriptor}, 1},
+      {"an encrypted entry ends the reading",
+       {k_class, {.name = "locked", .flags = 1}, signed_descriptor},
+       1},
+  };
+  const Sandbox sandbox;
+  for (const auto& [what, members, read_on_the_way] : cases) {
+    const std::string archive = build_zip(members);
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{4096}, archive.size()}) {
+      EXPECT_EQ(streamed(archive, piece).size(), read_on_the_way) << what << ", " << piece;
+    }
+  }
+
+  // Damage that came after the bytes were read on their way in is not looked for again.
+  const std::string jar = build_zip({k_class, deflated_member("a.txt", text)});
+  std::string damaged = jar;
+  damaged[jar.find("a.txt") + 8] ^= 1;
+  const Path file = sandbox.write("damaged.jar", damaged);
+  EXPECT_THAT(error_of(validate_jar_file(file)), StartsWith(k_bad_data));
+  EXPECT_EQ(error_of(validate_received_jar_file(file, streamed(jar))), k_passes);
+  EXPECT_THAT(error_of(validate_received_jar_file(file, streamed(damaged))), StartsWith(k_bad_data));
 }
 
 TEST(JarValidation, LimitsTheNumberOfEntries) {

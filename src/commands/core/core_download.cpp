@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "commands/core/arriving_jar_check.h"
 #include "commands/core/jar_swap.h"
 #include "commands/core/jar_validation.h"
 #include "commands/core/server_jar.h"
@@ -22,18 +23,24 @@ namespace {
 
 using ReportProgress = std::function<void(std::uint8_t percent)>;
 
-/// Takes an answer's body into the temporary file.
+/// Takes an answer's body into the temporary file, and hands it to the check of its bytes on the way.
 class JarReceiver {
  public:
   JarReceiver(Path file, const CoreDownload& download, ReportProgress report_progress)
-      : path_(std::move(file)), label_(download.label), report_progress_(std::move(report_progress)) {}
+      : path_(std::move(file)),
+        label_(download.label),
+        algorithm_(download.expected ? std::optional(download.expected->algorithm) : std::nullopt),
+        report_progress_(std::move(report_progress)) {}
 
   Result<> begin(std::uint64_t announced_length) {
     if (announced_length > MAX_CORE_DOWNLOAD_BYTES) return too_large();
     announced_length_ = announced_length;
+    received_ = 0;
     EK_TRY(create_folders(path_.parent_path()));
     EK_TRY(remove_file(path_));
     EK_TRY_ASSIGN(file_, OutputFile::create_new(path_));
+    check_.reset();
+    check_.emplace(algorithm_, max_jar_inflated_bytes());
     return {};
   }
 
@@ -45,6 +52,7 @@ class JarReceiver {
       return too_large();
     }
     EK_TRY(file_->write(chunk));
+    check_->add(chunk);
     if (announced_length_ > 0) {
       // Only a change is worth an event: a chunk is a small part of a percent.
       const auto percent =
@@ -54,53 +62,44 @@ class JarReceiver {
     return {};
   }
 
+  /// What the check of the bytes found, once they are all in; nothing when no body began.
+  [[nodiscard]] ArrivedJarFindings findings() { return check_ ? check_->finish() : ArrivedJarFindings{}; }
+
  private:
   Result<> too_large() const { return fail(label_ + " 다운로드 파일이 허용 크기(512MB)를 초과합니다."); }
 
   Path path_;
   std::string label_;
+  std::optional<DigestAlgorithm> algorithm_;
   ReportProgress report_progress_;
   std::optional<OutputFile> file_;
+  std::optional<ArrivingJarCheck> check_;
   std::uint64_t announced_length_ = 0;
   std::uint64_t received_ = 0;
   /// The start, 0, has been reported before the download.
   std::uint8_t reported_percent_ = 0;
 };
 
-Result<> receive_jar(HttpClient& client, const CoreDownload& download, const Path& file,
-                     const ReportProgress& report_progress) {
+Result<ArrivedJarFindings> receive_jar(HttpClient& client, const CoreDownload& download, const Path& file,
+                                       const ReportProgress& report_progress) {
   JarReceiver receiver(file, download, report_progress);
   const auto received =
       client.download(download.url, {.on_head = std::bind_front(&JarReceiver::begin, &receiver),
                                      .on_chunk = std::bind_front(&JarReceiver::add, &receiver)});
   if (!received) return fail(describe_failure(download.label, received.error()));
-  return {};
+  return receiver.findings();
 }
 
-/// The digest of the file's bytes, read back from the page cache; none when it cannot be read.
-std::optional<std::string> file_digest(DigestAlgorithm algorithm, const Path& file) {
-  Digest digest(algorithm);
-  const Result<> read = read_file_in_chunks(file, [&](std::string_view chunk) -> Result<> {
-    digest.update(chunk);
-    return {};
-  });
-  if (!read) return std::nullopt;
-  return digest.finish_hex();
-}
-
-/// Validates the whole archive, computes the expected algorithm's digest of the same file and sends the file
-/// to the disk, all at once: each waits for the disk or for a processor of its own.
-Result<> verify_jar(const Path& file, const CoreDownload& download) {
+/// Validates the whole archive, but for the entries already read on the way in, while the file goes to the
+/// disk; then compares the digest taken on the way in.
+Result<> verify_jar(const Path& file, const CoreDownload& download, const ArrivedJarFindings& findings) {
   Result<> synced;
   Result<> valid;
-  std::optional<std::string> digest;
   {
     const std::jthread sync([&] { synced = sync_to_disk(file); });
-    const std::jthread hash([&] {
-      if (download.expected) digest = file_digest(download.expected->algorithm, file);
-    });
-    valid = validate_jar_file(file);
+    valid = validate_received_jar_file(file, findings.entries);
   }
+  const std::optional<std::string>& digest = findings.digest_hex;
   if (!valid) {
     const char* checks = download.expected ? "공식 체크섬과 JAR 전체 구조"
                                            : "공식 체크섬이 제공되지 않아 HTTPS 다운로드 후 JAR 전체 구조";
@@ -129,8 +128,9 @@ Result<> download_core_jar(const AppHandle& app, HttpClient& client, const Serve
   const Path temporary = path_from_utf8(server.path) / ".server.jar.emberkeep-download";
 
   emit_download_progress(0);
-  EK_TRY(receive_jar(client, download, temporary, emit_download_progress));
-  if (const auto verified = verify_jar(temporary, download); !verified) {
+  EK_TRY_ASSIGN(const ArrivedJarFindings findings,
+                receive_jar(client, download, temporary, emit_download_progress));
+  if (const auto verified = verify_jar(temporary, download, findings); !verified) {
     std::ignore = remove_file(temporary);
     return verified;
   }

@@ -71,13 +71,15 @@ std::string open_failure(std::size_t index, const std::string& cause) {
 
 using OpenArchive = std::function<Result<ZipReader>()>;
 
-/// The entry with the lowest index below `end` whose data is damaged, and why. The entries are shared out
-/// among several threads, each with a reader of its own (a reader is for one thread); the calling thread
-/// takes part with `archive`, so every entry is read even when no other reader opens.
-Result<> check_entries_data(ZipReader& archive, const OpenArchive& open_archive, std::size_t end) {
+/// The entry with the lowest index among `indices` (ascending) whose data is damaged, and why. The entries
+/// are shared out among several threads, each with a reader of its own (a reader is for one thread); the
+/// calling thread takes part with `archive`, so every entry is read even when no other reader opens.
+Result<> check_entries_data(ZipReader& archive, const OpenArchive& open_archive,
+                            const std::vector<std::size_t>& indices) {
   constexpr std::size_t k_max_threads = 8;
-  const std::size_t thread_count =
-      std::min({std::size_t{std::max(1U, std::thread::hardware_concurrency())}, k_max_threads, end});
+  const std::size_t thread_count = std::min(
+      {std::size_t{std::max(1U, std::thread::hardware_concurrency())}, k_max_threads, indices.size()});
+  const std::size_t end = std::numeric_limits<std::size_t>::max();
 
   std::atomic<std::size_t> next = 0;
   std::atomic<std::size_t> first_failed = end;
@@ -85,7 +87,9 @@ Result<> check_entries_data(ZipReader& archive, const OpenArchive& open_archive,
   std::string failure;
   const auto check_some = [&](ZipReader& reader) {
     while (true) {
-      const std::size_t index = next.fetch_add(1);
+      const std::size_t position = next.fetch_add(1);
+      if (position >= indices.size()) return;
+      const std::size_t index = indices[position];
       if (index >= first_failed.load()) return;
       auto entry = reader.open_entry(index);
       const Result<> checked = entry ? check_entry_data(*entry) : fail(open_failure(index, entry.error()));
@@ -110,7 +114,17 @@ Result<> check_entries_data(ZipReader& archive, const OpenArchive& open_archive,
   return {};
 }
 
-Result<> check_jar_archive(const OpenArchive& open_archive) {
+/// Whether `streamed` read the data of the entry that `facts` describes to its end, as described.
+bool was_streamed(const std::vector<StreamedZipEntry>& streamed, const ZipEntryFacts& facts) {
+  const auto found =
+      std::ranges::lower_bound(streamed, facts.local_header_offset, {}, &StreamedZipEntry::offset);
+  return found != streamed.end() && found->offset == facts.local_header_offset &&
+         found->method == facts.method && found->compressed_size == facts.compressed_size &&
+         found->size == facts.size && found->crc == facts.crc;
+}
+
+Result<> check_jar_archive(const OpenArchive& open_archive,
+                           const std::vector<StreamedZipEntry>& streamed = {}) {
   auto archive = open_archive();
   if (!archive) return fail("JAR ZIP 구조를 읽지 못했습니다: " + archive.error());
   const std::size_t entry_count = archive->entry_count();
@@ -123,6 +137,7 @@ Result<> check_jar_archive(const OpenArchive& open_archive) {
   bool has_component = false;  // A component is always a file: a folder's path ends with a separator.
   Result<> header_fault;
   std::size_t checked_headers = 0;
+  std::vector<std::size_t> unread;
   for (; checked_headers < entry_count; ++checked_headers) {
     header_fault = [&]() -> Result<> {
       auto entry = archive->open_entry(checked_headers);
@@ -131,11 +146,13 @@ Result<> check_jar_archive(const OpenArchive& open_archive) {
       if (!is_enclosed(path)) return fail("JAR 안에 안전하지 않은 경로가 포함되어 있습니다.");
       EK_TRY_ASSIGN(total_size, add_entry_size(total_size, entry->size()));
       has_component = has_component || is_java_component(path);
+      const auto facts = archive->entry_facts(checked_headers);
+      if (!facts || !was_streamed(streamed, *facts)) unread.push_back(checked_headers);
       return {};
     }();
     if (!header_fault) break;
   }
-  EK_TRY(check_entries_data(*archive, open_archive, checked_headers));
+  EK_TRY(check_entries_data(*archive, open_archive, unread));
   EK_TRY(header_fault);
   if (!has_component) return fail("ZIP 파일은 열리지만 Java JAR 구성 요소를 찾지 못했습니다.");
   return {};
@@ -143,13 +160,21 @@ Result<> check_jar_archive(const OpenArchive& open_archive) {
 
 }  // namespace
 
-Result<> validate_jar_file(const Path& path) {
+Result<> validate_received_jar_file(const Path& path, const std::vector<StreamedZipEntry>& streamed) {
   if (!is_file(path)) return fail("선택한 JAR 파일을 찾을 수 없습니다.");
   // Reads the last block only; a named pipe put there meanwhile fails without being waited on.
   if (!read_file_backwards(path, [](std::string_view) { return false; })) {
     return fail("선택한 JAR 파일을 읽지 못했습니다.");
   }
-  return check_jar_archive([&] { return ZipReader::open_file(path); });
+  return check_jar_archive([&] { return ZipReader::open_file(path); }, streamed);
+}
+
+Result<> validate_jar_file(const Path& path) {
+  return validate_received_jar_file(path, {});
+}
+
+std::uint64_t max_jar_inflated_bytes() {
+  return MAX_JAR_UNCOMPRESSED_BYTES;
 }
 
 Result<> validate_jar_bytes(std::string_view bytes) {
