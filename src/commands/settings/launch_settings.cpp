@@ -42,6 +42,14 @@ std::optional<std::string> registry_java_path(const std::optional<std::string>& 
   return std::string(trim(*java_path));
 }
 
+/// runtime.json as it stands, or the defaults without it.
+Result<RuntimeConfig> read_runtime_file(const ServerInstance& server) {
+  const Path file = path_from_utf8(server.path) / k_runtime_config_file;
+  if (!path_exists(file)) return default_runtime_config(server);
+  EK_TRY_ASSIGN(const std::string text, read_text_file(file));
+  return deserialize_runtime_config(text);
+}
+
 /// A port set in server.properties itself stays: the launch port is written there only when it changes, not
 /// on every save of the other launch settings, and when there is no such file yet.
 bool writes_launch_port(const ServerInstance& server, uint16_t port) {
@@ -52,12 +60,7 @@ bool writes_launch_port(const ServerInstance& server, uint16_t port) {
 }  // namespace
 
 Result<RuntimeConfig> load_runtime_config(const ServerInstance& server) {
-  const Path file = path_from_utf8(server.path) / k_runtime_config_file;
-  RuntimeConfig config = default_runtime_config(server);
-  if (path_exists(file)) {
-    EK_TRY_ASSIGN(const std::string text, read_text_file(file));
-    EK_TRY_ASSIGN(config, deserialize_runtime_config(text));
-  }
+  EK_TRY_ASSIGN(RuntimeConfig config, read_runtime_file(server));
   // The server listens where server.properties says, whatever the other records say.
   if (const std::optional<uint16_t> port = listening_port(server)) config.port = *port;
   return config;
