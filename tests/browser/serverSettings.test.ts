@@ -8,6 +8,7 @@ import { answerQuestion, failCommand, goTo, saveScreenshot, test, type App } fro
 import { button, ServersPage } from "./harness/serversPage";
 
 const RUNTIME_SAVED = "실행 설정을 저장하고 start.bat과 start.sh를 다시 만들었습니다.";
+const PROPERTIES_SAVED = "server.properties를 저장했습니다. 실행 중인 서버는 재시작 후 반영됩니다.";
 const DISCARD_QUESTION = "저장하지 않은 서버 설정이 있습니다. 변경 내용을 버리고 이동할까요?";
 
 function createPaperServer(app: App, name: string, port = 25570): Promise<ServerInstance> {
@@ -123,6 +124,56 @@ test("the port saved with the launch settings is the one the started server list
   await app.invoke("start_server", { serverId: "wild" });
   await servers.openTab("콘솔");
   await servers.console.getByText("Starting Minecraft server on *:25582").waitFor();
+});
+
+test("saves of both forms in turn leave one port in every record and in the started server", async ({
+  app,
+  page,
+}) => {
+  const { path } = await app.registerServer({ id: "turns", name: "교대 서버", ramMb: 1536, port: 25570 });
+  const servers = await openSettings(page, app);
+  const basic = page.getByRole("region", { name: "기본 설정" });
+  const properties = page.getByRole("region", { name: "server.properties" });
+  const saveLaunch = async () => {
+    await button(page, "기본 설정 저장").click();
+    await banner(page, RUNTIME_SAVED);
+  };
+  const saveProperties = async () => {
+    await button(page, "프로퍼티 저장").click();
+    await banner(page, PROPERTIES_SAVED);
+  };
+
+  await basic.getByLabel("서버 포트").fill("25712");
+  await saveLaunch();
+  await subTab(page, "프로퍼티");
+  await properties.getByLabel("서버 포트").fill("25713");
+  await saveProperties();
+  await subTab(page, "기본 설정");
+  expect(await basic.getByLabel("서버 포트").inputValue()).toBe("25713");
+  await basic.getByRole("slider", { name: "RAM" }).fill("1024");
+  await saveLaunch();
+  await subTab(page, "프로퍼티");
+  expect(await properties.getByLabel("서버 포트").inputValue()).toBe("25713");
+  await properties.getByLabel("서버 이름표(MOTD)").fill("교대로 저장");
+  await saveProperties();
+
+  const runtime = await readJson<RuntimeConfig>(join(path, "runtime.json"));
+  const registry = await readJson<ServerInstance[]>(join(app.dataRoot, "servers", "servers.json"));
+  const file = await readFile(join(path, "server.properties"), "utf8");
+  expect([runtime.ramMb, runtime.port, registry.find(({ id }) => id === "turns")?.port]).toEqual([
+    1024, 25713, 25713,
+  ]);
+  expect(file.match(/^server-port=.*$/gm)).toEqual(["server-port=25713"]);
+  expect(file).toMatch(/^motd=교대로 저장$/m);
+  await servers.card("교대 서버").getByText("포트 25713", { exact: true }).waitFor();
+  await subTab(page, "기본 설정");
+  expect(await basic.getByLabel("서버 포트").inputValue()).toBe("25713");
+  await subTab(page, "네트워크");
+  await page.getByText("127.0.0.1:25713", { exact: true }).waitFor();
+
+  await app.invoke("start_server", { serverId: "turns" });
+  await servers.openTab("콘솔");
+  await servers.console.getByText("Starting Minecraft server on *:25713").waitFor();
 });
 
 test("the advanced settings show the native refusal, and keep an encoding that no option names", async ({

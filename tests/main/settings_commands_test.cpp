@@ -32,9 +32,13 @@ TEST(SettingsCommands, AnswerFromTheRealExecutable) {
   EXPECT_EQ(
       call("save_server_properties", R"({"serverId":"alpha","payload":{"properties":{"motd":"안녕"}}})"),
       "true");
-  // The launch settings' save has put its port there already.
-  EXPECT_EQ(call("read_server_properties", R"({"serverId":"alpha"})"),
-            R"({"motd":"안녕","server-port":"25570"})");
+  // The launch settings' save has written the file already, with the editor's defaults and its port.
+  EXPECT_EQ(
+      call("read_server_properties", R"({"serverId":"alpha"})"),
+      R"({"allow-flight":"false","allow-nether":"true","difficulty":"normal",)"
+      R"("enable-command-block":"false","gamemode":"survival","hardcore":"false","max-players":"20",)"
+      R"("motd":"안녕","online-mode":"true","pvp":"true","server-port":"25570","simulation-distance":"10",)"
+      R"("spawn-protection":"16","view-distance":"10","white-list":"false"})");
 
   EXPECT_EQ(call("save_anti_xray_config",
                  R"({"serverId":"alpha","config":{"enabled":true,"engineMode":1,"maxBlockHeight":64,)"

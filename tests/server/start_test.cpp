@@ -211,6 +211,17 @@ TEST_F(Start, ListingRepairsStatusesThatTheTableContradicts) {
   EXPECT_EQ(must(find_server("alpha")).last_started_at, last_start);
 }
 
+TEST_F(Start, ListingTakesThePortWhereTheServerListens) {
+  sandbox.add_server();
+  // An edit made outside the application, as by the server's own administrator.
+  sandbox.write("servers/alpha/server.properties", "motd=x\nserver-port=25599\n");
+  EXPECT_EQ(must(list_servers(app.state())).at(0).port, 25599);
+  EXPECT_EQ(must(find_server("alpha")).port, 25599);
+
+  sandbox.write("servers/alpha/server.properties", "server-port=abc\n");
+  EXPECT_EQ(must(list_servers(app.state())).at(0).port, 25599);
+}
+
 TEST_F(Start, TheListIsRepairedEvenWhenTheRepairCannotBeSaved) {
   must(store_server_status(sandbox.add_server().id, "running"));
   // A folder where the temporary file would go makes every save fail, as a full disk would.

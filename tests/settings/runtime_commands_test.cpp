@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "commands/settings/launch_settings.h"
+#include "commands/settings/properties_text.h"
 #include "commands/settings/server_properties.h"
 #include "commands/settings/start_script.h"
 #include "commands/storage/registry.h"
@@ -219,7 +220,8 @@ TEST_F(SaveRuntimeConfig, PutsANewPortIntoServerPropertiesAsItsOwnSaveWould) {
 TEST_F(SaveRuntimeConfig, APortSetInServerPropertiesOutlivesALaterSaveOfTheOtherLaunchSettings) {
   must(save_runtime_config("alpha", valid_));
   must(save_server_properties("alpha", {.properties = {{"server-port", "25590"}}}));
-  RuntimeConfig more_memory = valid_;
+  // The launch settings now read the new port, as the page does before it saves them again.
+  RuntimeConfig more_memory = must(read_runtime_config("alpha"));
   more_memory.ram_mb = 4096;
   must(save_runtime_config("alpha", more_memory));
   EXPECT_EQ(must(read_server_properties("alpha")).at("server-port"), "25590");
@@ -228,6 +230,107 @@ TEST_F(SaveRuntimeConfig, APortSetInServerPropertiesOutlivesALaterSaveOfTheOther
   new_port.port = 25600;
   must(save_runtime_config("alpha", new_port));
   EXPECT_EQ(must(read_server_properties("alpha")).at("server-port"), "25600");
+}
+
+/// Every record of the port of "alpha": runtime.json, server.properties and servers.json as stored, then the
+/// launch settings and the entries as read. "-" for a file that is not there.
+std::vector<std::string> recorded_ports(const Sandbox& sandbox) {
+  const auto file_port = [&](const char* file, auto port_of) {
+    return sandbox.exists(file) ? port_of(sandbox.read(file)) : std::string("-");
+  };
+  return {
+      file_port("servers/alpha/runtime.json",
+                [](const std::string& text) {
+                  return std::to_string(must(deserialize_runtime_config(text)).port);
+                }),
+      file_port("servers/alpha/server.properties",
+                [](const std::string& text) { return parse_properties(text).at("server-port"); }),
+      std::to_string(must(find_server("alpha")).port),
+      std::to_string(must(read_runtime_config("alpha")).port),
+      must(read_server_properties("alpha")).at("server-port"),
+  };
+}
+
+TEST_F(SaveRuntimeConfig, EverySaveLeavesOnePortInEveryRecord) {
+  // What the page does: read both, change one value, save the whole of one.
+  const auto launch = [](std::function<void(RuntimeConfig&)> change) {
+    return [change] {
+      RuntimeConfig config = must(read_runtime_config("alpha"));
+      change(config);
+      must(save_runtime_config("alpha", config));
+    };
+  };
+  const auto properties = [](std::string key, std::string value) {
+    return [key, value] {
+      PropertiesMap entries = must(read_server_properties("alpha"));
+      entries[key] = value;
+      must(save_server_properties("alpha", {.properties = entries}));
+    };
+  };
+  struct Step {
+    std::string name;
+    std::function<void()> save;
+    /// The port that every record gives afterwards; empty when the step leaves it.
+    std::string port;
+  };
+  const Step launch_port{"launch port", launch([](RuntimeConfig& c) { c.port = 25712; }), "25712"};
+  const Step properties_port{"properties port", properties("server-port", "25713"), "25713"};
+  const Step launch_other{"launch memory", launch([](RuntimeConfig& c) { c.ram_mb = 3072; }), ""};
+  const Step properties_other{"properties motd", properties("motd", "둘째 판"), ""};
+  const std::vector<std::vector<Step>> orders = {
+      {launch_port, properties_port, launch_other, properties_other},
+      {launch_port, properties_port, properties_other, launch_other},
+      {properties_port, launch_other, launch_port, properties_other},
+      {launch_other, properties_port, properties_other, launch_port},
+      {properties_other, launch_port, launch_other, properties_port},
+      {properties_port, properties_other, launch_other, launch_port, launch_other, properties_port},
+  };
+  for (const std::vector<Step>& order : orders) {
+    const Sandbox sandbox;
+    sandbox.add_server();
+    std::string port = "25565";
+    bool has_runtime_file = false;
+    for (const Step& step : order) {
+      SCOPED_TRACE(step.name);
+      step.save();
+      if (!step.port.empty()) port = step.port;
+      has_runtime_file = has_runtime_file || step.name.starts_with("launch");
+      EXPECT_THAT(recorded_ports(sandbox),
+                  testing::ElementsAre(has_runtime_file ? port : "-", port, port, port, port));
+    }
+  }
+}
+
+TEST_F(SaveRuntimeConfig, WhereTheRecordsDisagreeServerPropertiesWins) {
+  must(save_runtime_config("alpha", valid_));
+  // An edit made outside the application.
+  sandbox_.write("servers/alpha/server.properties", "server-port=25599\nmotd=손으로\n");
+  EXPECT_EQ(must(read_runtime_config("alpha")).port, 25599);
+
+  RuntimeConfig more_memory = must(read_runtime_config("alpha"));
+  more_memory.ram_mb = 4096;
+  must(save_runtime_config("alpha", more_memory));
+  EXPECT_THAT(recorded_ports(sandbox_), testing::Each("25599"));
+  EXPECT_EQ(sandbox_.read("servers/alpha/server.properties"), "server-port=25599\nmotd=손으로\n");
+
+  // A value that names no port leaves the launch settings' own.
+  sandbox_.write("servers/alpha/server.properties", "server-port=abc\n");
+  EXPECT_EQ(must(read_runtime_config("alpha")).port, 25599);
+}
+
+TEST_F(SaveRuntimeConfig, AServerWithoutServerPropertiesGetsTheEditorsDefaultsWithItsPort) {
+  must(save_runtime_config("alpha", valid_));
+  EXPECT_EQ(must(read_server_properties("alpha")).size(), 15u);
+  const std::string written = sandbox_.read("servers/alpha/server.properties");
+
+  // What a save of the editor's defaults writes in another server's folder.
+  const Sandbox other;
+  other.add_server();
+  must(save_server_properties("alpha", {.properties = must(read_server_properties("alpha"))}));
+  std::string defaults_text = other.read("servers/alpha/server.properties");
+  defaults_text.replace(defaults_text.find("server-port=25565"), 17, "server-port=25570");
+  EXPECT_EQ(written, defaults_text);
+  EXPECT_THAT(written, testing::StartsWith("# Minecraft server properties\nallow-flight=false\n"));
 }
 
 TEST_F(SaveRuntimeConfig, KeepsTheJavaPathAsTypedButTrimsItForTheRegistryAndScript) {

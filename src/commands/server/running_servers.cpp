@@ -1,5 +1,6 @@
 #include "commands/server/running_servers.h"
 
+#include "commands/settings/server_port.h"
 #include "commands/storage/registry.h"
 
 namespace emberkeep {
@@ -24,6 +25,8 @@ Result<std::vector<ServerInstance>> list_servers(AppState& state) {
   const auto table = state.running_servers.lock();
   return repair_servers([&](std::vector<ServerInstance>& servers) {
     for (ServerInstance& server : servers) {
+      // The server listens where server.properties says, also after an edit made outside the application.
+      if (const std::optional<uint16_t> port = listening_port(server)) server.port = *port;
       if (table->contains(server.id)) {
         server.status = "running";
       } else if (server.status == "running" || server.status == "starting" || server.status == "stopping") {

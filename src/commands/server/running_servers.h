@@ -20,11 +20,11 @@ namespace emberkeep {
 [[nodiscard]] size_t running_server_count(AppState& state);
 
 /// The registry, after correcting (and saving, when that works) every stored status that the table
-/// contradicts.
+/// contradicts and every port that the server's server.properties contradicts.
 [[nodiscard]] Result<std::vector<ServerInstance>> list_servers(AppState& state);
 
-/// Types `command_line`, unchanged, and a line feed into the server's console. Fails when the line holds a line
-/// break, when the server is not running or when its console takes no input.
+/// Types `command_line`, unchanged, and a line feed into the server's console. Fails when the line holds a
+/// line break, when the server is not running or when its console takes no input.
 [[nodiscard]] Result<> send_command(AppState& state, const std::string& server_id,
                                     const std::string& command_line);
 

@@ -4,6 +4,7 @@
 
 #include "commands/models/text.h"
 #include "commands/settings/files_before_save.h"
+#include "commands/settings/server_port.h"
 #include "commands/settings/server_properties.h"
 #include "commands/settings/start_script.h"
 #include "commands/storage/atomic_write.h"
@@ -41,13 +42,28 @@ std::optional<std::string> registry_java_path(const std::optional<std::string>& 
   return std::string(trim(*java_path));
 }
 
-}  // namespace
-
-Result<RuntimeConfig> load_runtime_config(const ServerInstance& server) {
+/// runtime.json as it stands, or the defaults without it.
+Result<RuntimeConfig> read_runtime_file(const ServerInstance& server) {
   const Path file = path_from_utf8(server.path) / k_runtime_config_file;
   if (!path_exists(file)) return default_runtime_config(server);
   EK_TRY_ASSIGN(const std::string text, read_text_file(file));
   return deserialize_runtime_config(text);
+}
+
+/// A port set in server.properties itself stays: the launch port is written there only when it changes, not
+/// on every save of the other launch settings, and when there is no such file yet.
+bool writes_launch_port(const ServerInstance& server, uint16_t port) {
+  const Result<RuntimeConfig> stored = load_runtime_config(server);
+  return !stored || stored->port != port || !path_exists(server_properties_file(server));
+}
+
+}  // namespace
+
+Result<RuntimeConfig> load_runtime_config(const ServerInstance& server) {
+  EK_TRY_ASSIGN(RuntimeConfig config, read_runtime_file(server));
+  // The server listens where server.properties says, whatever the other records say.
+  if (const std::optional<uint16_t> port = listening_port(server)) config.port = *port;
+  return config;
 }
 
 Result<RuntimeConfig> check_runtime_config(RuntimeConfig config) {
@@ -78,10 +94,7 @@ Result<RuntimeConfig> save_runtime_config(const std::string& server_id, const Ru
   EK_TRY_ASSIGN(const RuntimeConfig config, check_runtime_config(received));
   EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));
   const Path folder = path_from_utf8(server.path);
-  // A port set in server.properties itself stays: the launch port is written there only when it changes,
-  // not on every save of the other launch settings.
-  const Result<RuntimeConfig> stored = load_runtime_config(server);
-  const bool changes_port = !stored || stored->port != config.port;
+  const bool writes_port = writes_launch_port(server, config.port);
 
   // Whole or not at all: a save that fails halfway puts back every file it had already written, and the
   // registry, written last, then still agrees with them.
@@ -95,7 +108,7 @@ Result<RuntimeConfig> save_runtime_config(const std::string& server_id, const Ru
     EK_TRY(write_file_atomic(folder / k_runtime_config_file, serialize_runtime_config(config)));
     EK_TRY(write_start_script(folder, config));
     // The server listens where server.properties says, whatever port it is started with.
-    if (changes_port) EK_TRY(write_server_port(server, config.port));
+    if (writes_port) EK_TRY(write_server_port(server, config.port));
     EK_TRY(update_servers([&](std::vector<ServerInstance>& servers) {
       for (ServerInstance& entry : servers) {
         if (entry.id != server_id) continue;

@@ -1,6 +1,6 @@
 #include "commands/settings/server_properties.h"
 
-#include "commands/models/text.h"
+#include "commands/settings/server_port.h"
 #include "commands/storage/atomic_write.h"
 #include "commands/storage/file_helpers.h"
 #include "commands/storage/registry.h"
@@ -32,17 +32,13 @@ PropertiesMap default_properties(const ServerInstance& server) {
   };
 }
 
-Result<> mirror_port(const std::string& server_id, const PropertiesMap& properties) {
+/// A saved port goes into the launch settings and the registry too, so that no record keeps an older one.
+Result<> mirror_port(const ServerInstance& server, const PropertiesMap& properties) {
   const auto entry = properties.find("server-port");
   if (entry == properties.end()) return {};
-  const std::optional<uint16_t> port = parse_integer<uint16_t>(entry->second);
+  const std::optional<uint16_t> port = port_of_value(entry->second);
   if (!port) return {};
-  EK_TRY(update_servers([&](std::vector<ServerInstance>& servers) {
-    for (ServerInstance& server : servers) {
-      if (server.id == server_id) server.port = *port;
-    }
-  }));
-  return {};
+  return record_port(server, *port);
 }
 
 Result<> rewrite_server_properties(const ServerInstance& server, const PropertiesMap& entries) {
@@ -81,18 +77,22 @@ Result<> save_server_properties(const std::string& server_id, const ServerProper
   if (const auto written = rewrite_server_properties(server, payload.properties); !written) {
     return fail("server.properties를 저장하지 못했습니다: " + written.error());
   }
-  return mirror_port(server_id, payload.properties);
+  return mirror_port(server, payload.properties);
 }
 
 Result<> write_server_port(const ServerInstance& server, uint16_t port) {
   const std::string value = std::to_string(port);
   EK_TRY_ASSIGN(const std::optional<std::string> text,
                 read_text_file_if_present(server_properties_file(server)));
-  if (text) {
-    const PropertiesMap entries = parse_properties(*text);
-    if (const auto entry = entries.find("server-port"); entry != entries.end() && entry->second == value)
-      return {};
+  if (!text) {
+    // A server without the file gets the one that a save of the editor's defaults would write.
+    PropertiesMap entries = default_properties(server);
+    entries["server-port"] = value;
+    return rewrite_server_properties(server, entries);
   }
+  const PropertiesMap entries = parse_properties(*text);
+  if (const auto entry = entries.find("server-port"); entry != entries.end() && entry->second == value)
+    return {};
   return rewrite_server_properties(server, {{"server-port", value}});
 }
 

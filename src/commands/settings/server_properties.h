@@ -16,7 +16,8 @@ namespace emberkeep {
 
 /// Rewrites the payload's entries in server.properties (created when missing), keeping every other line,
 /// after copying the old file into backups/properties. A decimal "server-port" from 0 to 65535 also becomes
-/// the registry entry's port. Refuses a payload with an unsafe key or value before anything is written.
+/// the port of runtime.json and of the registry entry (`record_port`). Refuses a payload with an unsafe key
+/// or value before anything is written.
 [[nodiscard]] Result<> save_server_properties(const std::string& server_id,
                                               const ServerPropertiesPayload& payload);
 
@@ -24,7 +25,8 @@ namespace emberkeep {
 [[nodiscard]] Path server_properties_file(const ServerInstance& server);
 
 /// Sets "server-port" alone in server.properties, with the line edit and backup of `save_server_properties`
-/// and without touching the registry, unless the file already says `port`.
+/// and without touching the registry, unless the file already says `port`. Without the file, writes the
+/// entries that `read_server_properties` answers for it, with `port`.
 [[nodiscard]] Result<> write_server_port(const ServerInstance& server, uint16_t port);
 
 }  // namespace emberkeep

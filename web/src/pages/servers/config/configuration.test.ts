@@ -7,6 +7,7 @@ import {
   discarded,
   loadedState,
   withPort,
+  withSavedProperties,
   withSavedRuntime,
   type ConfigurationState,
 } from "./configurationState";
@@ -143,6 +144,35 @@ describe("unsaved edits", () => {
       ...state.propertiesEdit,
       "server-port": "25600",
     });
+  });
+
+  test("a launch save's port replaces a port typed only in the properties copy", () => {
+    const state = loaded();
+    const typed = change(state, { propertiesEdit: { ...state.propertiesEdit, "server-port": "25601" } });
+    const after = change(typed, withSavedRuntime(typed, { ...typed.runtimeEdit, port: 25600 }));
+    expect(after.propertiesEdit["server-port"]).toBe("25600");
+    expect(dirtyFlags(after)).toMatchObject({ any: false });
+  });
+
+  test.each<[string, number]>([
+    ["25713", 25713],
+    ["+25714", 25714],
+    ["0", 0],
+    ["25715 ", 25570],
+    ["-1", 25570],
+    ["70000", 25570],
+    ["abc", 25570],
+  ])("a properties save of port %s leaves the launch copy at %i, saved", (value, port) => {
+    const state = loaded();
+    const typed = change(state, {
+      propertiesEdit: { ...state.propertiesEdit, "server-port": value },
+      runtimeEdit: { ...state.runtimeEdit, ramMb: 4096 },
+    });
+    const after = change(typed, withSavedProperties(typed, typed.propertiesEdit));
+    expect(after.runtimeEdit).toEqual({ ...runtimeFile, ramMb: 4096, port });
+    // The memory edit is still unsaved; the port is not.
+    expect(dirtyFlags(after)).toMatchObject({ runtime: true, properties: false });
+    expect(change(after, discarded(after)).runtimeEdit).toEqual({ ...runtimeFile, port });
   });
 
   test("discarding puts every copy back as loaded", () => {

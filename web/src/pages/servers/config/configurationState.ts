@@ -85,6 +85,31 @@ export function withSavedRuntime(
   };
 }
 
+/** The port that a "server-port" value names, by the rule the save uses: digits only, an optional "+" first. */
+function portOfValue(value: string | undefined): number | null {
+  if (value === undefined || !/^\+?\d+$/.test(value)) return null;
+  const port = Number(value);
+  return port <= 65535 ? port : null;
+}
+
+/**
+ * The copies after server.properties was saved: a "server-port" that names a port went into the launch
+ * settings too, so their saved text takes it, and so does the launch copy, which a later save sends whole.
+ */
+export function withSavedProperties(
+  state: ConfigurationState,
+  sent: ServerProperties,
+): Partial<ConfigurationState> {
+  const port = portOfValue(sent["server-port"]);
+  if (port === null) return { savedProperties: json(sent) };
+  const savedRuntime = { ...(JSON.parse(state.savedRuntime) as RuntimeConfig), port };
+  return {
+    savedProperties: json(sent),
+    runtimeEdit: { ...state.runtimeEdit, port },
+    savedRuntime: json(savedRuntime),
+  };
+}
+
 /** Each working copy put back to its last loaded or saved text. */
 export function discarded(state: ConfigurationState): Partial<ConfigurationState> {
   return {

@@ -19,11 +19,10 @@ import {
   loadedState,
   withAntiXrayStatus,
   withPort,
+  withSavedProperties,
   withSavedRuntime,
   type ConfigurationState,
 } from "./configurationState";
-
-const json = (value: unknown) => JSON.stringify(value);
 
 export const REREAD_ANTI_XRAY_QUESTION =
   "저장하지 않은 안티 엑스레이 변경 내용을 버리고 파일을 다시 읽을까요?";
@@ -163,7 +162,9 @@ export function useServerConfiguration(
         try {
           await commandApi.saveServerProperties(id, sent);
           if (!isCurrent()) return;
-          updateFor(id, { savedProperties: json(sent) });
+          setState((current) =>
+            current.serverId === id ? { ...current, ...withSavedProperties(current, sent) } : current,
+          );
           setPageMessage("server.properties를 저장했습니다. 실행 중인 서버는 재시작 후 반영됩니다.");
           await onServersChanged();
         } catch (failure) {
