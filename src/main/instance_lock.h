@@ -42,8 +42,10 @@ using InstanceLock = FolderLock;
 #endif
 
 /// Makes this run the only one on its data root for as long as the lock lives: fails, with a cause for the
-/// user, when another run holds the data root. A run begun by a restart waits a while for its predecessor's
-/// lock instead. Creates the data root when it is missing; where it cannot be locked, holds nothing.
-[[nodiscard]] Result<InstanceLock> lock_data_root();
+/// user, when another run holds the data root; the cause points a run `with_desktop` to the running window
+/// and one without to the page whose address the first run printed. A run begun by a restart waits a while
+/// for its predecessor's lock instead. Creates the data root when it is missing; where it cannot be locked,
+/// holds nothing.
+[[nodiscard]] Result<InstanceLock> lock_data_root(bool with_desktop);
 
 }  // namespace emberkeep

@@ -42,7 +42,7 @@ std::optional<InstanceLock> g_instance_lock;
 Result<std::unique_ptr<Application>> start_application(const std::vector<std::string>& arguments,
                                                        Desktop* desktop) try {
   EK_TRY_ASSIGN(const auto port, requested_port(arguments));
-  auto lock = lock_data_root();
+  auto lock = lock_data_root(desktop != nullptr);
 #ifdef _WIN32
   // A second double-click: the running instance's page, as its icon's "Emberkeep 열기" opens it.
   if (!lock && desktop != nullptr && show_page_of_running_instance()) exit_process(0);

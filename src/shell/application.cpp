@@ -65,7 +65,8 @@ class Application::Services : public ShellServices {
   void emit_each(std::string_view event, std::span<const std::string_view> payloads_json) override {
     events->emit_each(event, payloads_json);
   }
-  void emit_console_lines(std::string_view server_id, std::span<const std::string_view> payloads_json) override {
+  void emit_console_lines(std::string_view server_id,
+                          std::span<const std::string_view> payloads_json) override {
     events->emit_each("server-log", payloads_json, server_id);
   }
   void request_exit(int code) override { end({.code = code}); }
@@ -115,6 +116,12 @@ class Application::Services : public ShellServices {
       const std::lock_guard lock(tray_mutex_);
       if (tray_ && tray_id_ == id) tray_->set_content(content);
     });
+  }
+  /// Whether the desktop shows the application's icon in its notification area; a run without a desktop
+  /// keeps its icon's lines in memory only.
+  bool has_desktop_tray() {
+    const std::lock_guard lock(tray_mutex_);
+    return desktop_ != nullptr && tray_ != nullptr;
   }
   bool tray_is_reachable(std::string_view id) override {
     const std::lock_guard lock(tray_mutex_);
@@ -285,9 +292,14 @@ void Application::call_invoke_handler(CommandRequest request) {
 Answer Application::call_facility(CommandRequest& call) {
   const std::string& name = call.name;
   if (name == "app/version") return to_compact_json(handle_.config().version);
-  // A run without a desktop has no folder dialog: the page then asks for a typed path instead.
-  if (name == "app/facts")
-    return to_compact_json(Json{{"system", k_running_system}, {"folderDialog", desktop_ != nullptr}});
+  // A run without a desktop has no folder dialog: the page then asks for a typed path instead. Whether the
+  // shell has a window of its own and an icon in the notification area tells the page how it is reopened.
+  if (name == "app/facts") {
+    return to_compact_json(Json{{"system", k_running_system},
+                                {"folderDialog", desktop_ != nullptr},
+                                {"window", services_->has_window(handle_.config().window.label)},
+                                {"tray", services_->has_desktop_tray()}});
+  }
   if (name == "tray/menu" || name == "tray/select") return call_tray_facility(call);
 
   if (name == "window/hold-close") {

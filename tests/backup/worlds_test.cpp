@@ -159,6 +159,7 @@ TEST_F(Worlds, RefusesBeforeStaging) {
   fs::create_directories(sandbox.path("not-a-world"));
   fs::create_symlink(server_path("world_nether"), sandbox.path("plain_nether"));
   sandbox.write("typed/level.dat", "a world in the working folder");
+  sandbox.write("worlds/good/level.dat", "a world in the working folder");
   const std::string unsafe = "server.properties의 level-name 값이 안전하지 않습니다.";
   const std::string apart =
       "서버 폴더 안에 있거나 서버 폴더를 담고 있는 폴더는 가져올 수 없습니다. 다른 월드를 선택하세요.";
@@ -172,7 +173,10 @@ TEST_F(Worlds, RefusesBeforeStaging) {
       {"level-name=world", sandbox.path("servers"), apart},
       {"level-name=world", sandbox.path("plain"), apart},  // its nether is a link into the server
       {"level-name=world", sandbox.path("missing"), "선택한 월드 폴더를 찾을 수 없습니다."},
-      {"level-name=world", Path("typed"), "선택한 월드 폴더를 찾을 수 없습니다."},  // not a whole path
+      // Not whole: the sandbox is the working folder, where "typed" is a world.
+      {"level-name=world", Path("typed"), "월드 폴더는 /로 시작하는 전체 경로로 입력하세요: typed"},
+      {"level-name=world", Path("worlds/good"),
+       "월드 폴더는 /로 시작하는 전체 경로로 입력하세요: worlds/good"},
       {"level-name=world", sandbox.path("not-a-world"),
        "Minecraft 월드 폴더가 아닙니다. level.dat 파일이 들어 있는 폴더를 선택하세요."},
       {"level-name=../other", server_path("old-world"), unsafe},
@@ -191,6 +195,18 @@ TEST_F(Worlds, RefusesBeforeStaging) {
   write("server.properties", "level-name=world\n");
   EXPECT_EQ(tree_content(server_path()), before);
 }
+
+#ifdef _WIN32
+// On Windows a whole path starts with a drive letter: one from the root of the current drive is not whole.
+TEST_F(Worlds, AWorldPathThatIsNotWholeIsRefusedInTheWordsOfWindows) {
+  add_full_server();
+  sandbox.write("worlds/good/level.dat", "a world in the working folder");
+  for (const std::string typed : {"worlds\\good", "\\worlds\\good", "C:worlds\\good", "/worlds/good"}) {
+    EXPECT_EQ(error_of(import(Path(typed))),
+              "월드 폴더는 D:\\처럼 드라이브 문자로 시작하는 전체 경로로 입력하세요: " + typed);
+  }
+}
+#endif
 
 TEST_F(Worlds, AFailedSwapPutsTheOldWorldBack) {
   add_full_server();

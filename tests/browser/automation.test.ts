@@ -9,6 +9,7 @@ import {
   failCommand,
   goTo,
   openApp,
+  pretendShellFacts,
   saveScreenshot,
   test,
 } from "./harness";
@@ -291,6 +292,34 @@ test("without a window to hide, a close with active schedules keeps the applicat
   expect(
     await app.invoke<Error | string>("hide_main_window_to_tray").catch((error: Error) => error.message),
   ).toBe("Emberkeep 창을 찾을 수 없습니다.");
+});
+
+test("while a schedule is active, the note says what a close leaves running and how to come back", async ({
+  app,
+  page,
+}) => {
+  await app.registerServer({ id: "wild", name: "야생" });
+  await app.invoke("create_schedule", { request: request("stop", 60) });
+  const note = (text: string) =>
+    page.getByRole("status").filter({ hasText: "Emberkeep가 실행 중일 때 예약이 동작합니다." }).filter({
+      hasText: text,
+    });
+  // Without a desktop there is neither window nor icon: the page is opened from the address again.
+  await openApp(page, app);
+  await goTo(page, "자동화");
+  await note(
+    '활성 예약이 있는 동안 이 페이지를 닫아도 Emberkeep와 예약은 계속 실행됩니다. Emberkeep를 실행할 때 출력된 "Emberkeep UI:" 주소로 이 페이지를 다시 열 수 있습니다.',
+  ).waitFor();
+  expect(await note("트레이").count()).toBe(0);
+
+  // A Linux desktop's icon sits in its panel or top bar, not in a taskbar.
+  await pretendShellFacts(page, { system: "linux", folderDialog: true, window: true, tray: true });
+  await Promise.all([page.waitForResponse("**/shell/window/hold-close"), page.reload()]);
+  await goTo(page, "자동화");
+  await note(
+    "활성 예약이 있는 동안 X를 누르면 Emberkeep가 트레이에서 계속 실행됩니다. 패널의 알림 영역이나 상단 표시줄의 표시기 영역에 있는 Emberkeep 아이콘으로 다시 열 수 있습니다.",
+  ).waitFor();
+  expect(await note("작업 표시줄").count()).toBe(0);
 });
 
 test("a run's result reaches the icon's last line", async ({ app, page }) => {

@@ -48,7 +48,12 @@ test("scheduler results become toasts and the tray's requests reach the user", a
 
   const policy = { activeScheduleCount: 3, warning: null };
   await emit("scheduler-minimized-to-tray", policy);
-  await page.getByText("활성 예약 3개가 있어 Emberkeep를 계속 실행합니다. 작업 표시줄").waitFor();
+  // A run without a desktop has no icon to point to.
+  await page
+    .getByText(
+      '활성 예약 3개가 있어 Emberkeep를 계속 실행합니다. Emberkeep를 실행할 때 출력된 "Emberkeep UI:" 주소로 이 페이지를 다시 열 수 있습니다.',
+    )
+    .waitFor();
   const question = await answerQuestion(page, "no", () =>
     emit("scheduler-exit-confirmation-required", policy),
   );

@@ -212,6 +212,7 @@ test("a headless run imports a world from a typed path, through the import's own
 
   const refusals: [string, string][] = [
     [join(temporaryFolder, "없는 폴더"), "선택한 월드 폴더를 찾을 수 없습니다."],
+    ["worlds/good", "월드 폴더는 /로 시작하는 전체 경로로 입력하세요: worlds/good"],
     [source, "Minecraft 월드 폴더가 아닙니다. level.dat 파일이 들어 있는 폴더를 선택하세요."],
   ];
   for (const [typed, refusal] of refusals) {
@@ -222,6 +223,8 @@ test("a headless run imports a world from a typed path, through the import's own
   }
 
   await writeFile(join(source, "level.dat"), "new world");
+  // A pasted path often brings spaces along.
+  await path.fill(`  ${source} `);
   const question = await answerQuestion(page, "yes", () => button(card, "가져오기").click());
   expect(question).toMatch(/^"새 월드" 월드를 이 서버에서 사용할까요\?/);
   await page

@@ -39,7 +39,7 @@ TEST(Process, WithoutADisplayInstancesOnTwoDataRootsRunEachOnItsOwnPortWithItsOw
   EXPECT_THAT(mapped, testing::Not(HasSubstr("libgtk-3")));
   EXPECT_EQ(BridgeClient(first_address).call_facility("app/version"), R"("2.1.6")");
   EXPECT_EQ(BridgeClient(first_address).call_facility("app/facts"),
-            R"({"system":"linux","folderDialog":false})");
+            R"({"system":"linux","folderDialog":false,"window":false,"tray":false})");
   EXPECT_EQ(BridgeClient(second_address).call("running_server_count"), "0");
   EXPECT_EQ(error_of(BridgeClient({second_address.port, first_address.token}).call("list_servers")),
             "HTTP 401");
@@ -62,9 +62,12 @@ TEST(Process, ASecondInstanceOnOneDataRootIsRefusedAndChangesNothing) {
 
   const WatchedProcess second(sandbox, emberkeep_launch({"--headless", "--port", "0"}));
   EXPECT_EQ(second.exit_code(), 101);
+  // Without a window, the second run points to the page of the first.
   EXPECT_THAT(
       second.standard_error(),
-      HasSubstr("Emberkeep 실행에 실패했습니다.: 같은 데이터 폴더를 쓰는 Emberkeep이 이미 실행 중입니다."));
+      HasSubstr("Emberkeep 실행에 실패했습니다.: 같은 데이터 폴더를 쓰는 Emberkeep이 이미 실행 중입니다. "
+                "먼저 실행한 Emberkeep이 \"Emberkeep UI:\" 줄에 출력한 주소의 페이지를 사용하세요. (" +
+                sandbox.root().string() + ")"));
   EXPECT_EQ(second.standard_output(), "");
 
   EXPECT_EQ(sandbox.read("servers/servers.json"), registry);

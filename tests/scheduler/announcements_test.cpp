@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "commands/scheduler/announcements.h"
+#include "commands/scheduler/schedule_commands.h"
 #include "fixtures/disk_calls/disk_calls.h"
 #include "scheduler/engine_fixture.h"
 
@@ -67,6 +68,36 @@ TEST_F(Announcements, TheMessageIsFilledInInOrder) {
   };
   for (const Case& test : cases) {
     EXPECT_EQ(render_announcement(test.message_template, test.offset, "종료", test.server), test.message);
+  }
+}
+
+TEST_F(Announcements, EachActionWordTakesItsOwnParticleWhenARunIsCalledOff) {
+  struct Case {
+    ScheduleAction action;
+    const char* delayed;
+    const char* cancelled;
+    const char* not_made;
+  };
+  const Case cases[] = {
+      {ScheduleAction::Start, "[Emberkeep] 예정된 시작이 5분 뒤로 연기되었습니다.",
+       "[Emberkeep] 예정된 시작이 취소되었습니다.",
+       "[Emberkeep] 접속자가 있어 예정된 시작을 하지 않았습니다."},
+      {ScheduleAction::Stop, "[Emberkeep] 예정된 종료가 5분 뒤로 연기되었습니다.",
+       "[Emberkeep] 예정된 종료가 취소되었습니다.",
+       "[Emberkeep] 접속자가 있어 예정된 종료를 하지 않았습니다."},
+      {ScheduleAction::Restart, "[Emberkeep] 예정된 재시작이 5분 뒤로 연기되었습니다.",
+       "[Emberkeep] 예정된 재시작이 취소되었습니다.",
+       "[Emberkeep] 접속자가 있어 예정된 재시작을 하지 않았습니다."},
+      {ScheduleAction::Backup, "[Emberkeep] 예정된 백업이 5분 뒤로 연기되었습니다.",
+       "[Emberkeep] 예정된 백업이 취소되었습니다.",
+       "[Emberkeep] 접속자가 있어 예정된 백업을 하지 않았습니다."},
+  };
+  for (const Case& test : cases) {
+    ScheduleEntry schedule = entry("called-off", test.action, k_due);
+    schedule.player_policy.delay_minutes = 5;
+    EXPECT_EQ(called_off_text(schedule, CallOff::Delayed), test.delayed);
+    EXPECT_EQ(called_off_text(schedule, CallOff::Cancelled), test.cancelled);
+    EXPECT_EQ(called_off_text(schedule, CallOff::NotMade), test.not_made);
   }
 }
 
@@ -160,11 +191,11 @@ TEST_F(Announcements, PlayersWhoWereToldHearWhenTheRunIsCalledOff) {
   };
   const Case cases[] = {
       {ScheduleAction::Restart, PlayerPolicyMode::Delay, 0, true, ScheduleRunStatus::Delayed,
-       "say [Emberkeep] 예정된 재시작이(가) 10분 뒤로 연기되었습니다.\n"},
+       "say [Emberkeep] 예정된 재시작이 10분 뒤로 연기되었습니다.\n"},
       {ScheduleAction::Stop, PlayerPolicyMode::Cancel, 0, true, ScheduleRunStatus::Cancelled,
-       "say [Emberkeep] 예정된 종료이(가) 취소되었습니다.\n"},
+       "say [Emberkeep] 예정된 종료가 취소되었습니다.\n"},
       {ScheduleAction::Restart, PlayerPolicyMode::Delay, 2, true, ScheduleRunStatus::Failed,
-       "say [Emberkeep] 접속자가 있어 예정된 재시작을(를) 하지 않았습니다.\n"},
+       "say [Emberkeep] 접속자가 있어 예정된 재시작을 하지 않았습니다.\n"},
       // Nobody was told of the run, so nobody is told that it does not come.
       {ScheduleAction::Stop, PlayerPolicyMode::Cancel, 0, false, ScheduleRunStatus::Cancelled, ""},
   };
@@ -189,7 +220,50 @@ TEST_F(Announcements, PlayersWhoWereToldHearWhenTheRunIsCalledOff) {
     EXPECT_TRUE(is_running());
   }
   EXPECT_TRUE(
-      wait_for_console(server, "[Server] [Emberkeep] 접속자가 있어 예정된 재시작을(를) 하지 않았습니다."));
+      wait_for_console(server, "[Server] [Emberkeep] 접속자가 있어 예정된 재시작을 하지 않았습니다."));
+}
+
+TEST_F(Announcements, PlayersWhoWereToldHearWhenTheScheduleIsPausedOrDeleted) {
+  const ServerInstance server = start_fake();
+  enum class Change : uint8_t { Pause, Delete, PauseThenDelete, PauseThenResume };
+  struct Case {
+    ScheduleAction action;
+    bool announced;
+    Change change;
+    std::string said;
+  };
+  const Case cases[] = {
+      {ScheduleAction::Restart, true, Change::Pause, "say [Emberkeep] 예정된 재시작이 취소되었습니다.\n"},
+      {ScheduleAction::Stop, true, Change::Delete, "say [Emberkeep] 예정된 종료가 취소되었습니다.\n"},
+      // Told once, when the run was called off.
+      {ScheduleAction::Stop, true, Change::PauseThenDelete,
+       "say [Emberkeep] 예정된 종료가 취소되었습니다.\n"},
+      {ScheduleAction::Restart, true, Change::PauseThenResume,
+       "say [Emberkeep] 예정된 재시작이 취소되었습니다.\n"},
+      // Nobody was told of the run yet.
+      {ScheduleAction::Restart, false, Change::Pause, ""},
+      {ScheduleAction::Stop, false, Change::Delete, ""},
+  };
+  for (const Case& test : cases) {
+    store_with({announcing("off", test.action, {60})});
+    const size_t before = received_input(server).size();
+    if (test.announced) pass(shifted(k_due, -60));
+    const Instant now = shifted(k_due, -30);
+    set_now(now);
+    if (test.change != Change::Delete) must(set_schedule_enabled(app.state(), "off", false, now));
+    if (test.change == Change::PauseThenResume) must(set_schedule_enabled(app.state(), "off", true, now));
+    if (test.change == Change::Delete || test.change == Change::PauseThenDelete)
+      must(delete_schedule(app.state(), "off", now));
+    // A line of the test's own after the change: whatever the change said came before it.
+    must(send_command(app.state(), "alpha", "say checked"));
+    const std::string warned =
+        test.announced
+            ? "say [Emberkeep] 서버가 1분 뒤 " +
+                  std::string(test.action == ScheduleAction::Stop ? "종료" : "재시작") + "됩니다.\n"
+            : "";
+    EXPECT_TRUE(wait_for([&] { return received_input(server).substr(before).ends_with("say checked\n"); }));
+    EXPECT_EQ(received_input(server).substr(before), warned + test.said + "say checked\n");
+  }
 }
 
 }  // namespace

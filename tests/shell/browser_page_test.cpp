@@ -62,7 +62,9 @@ class BrowserDesktop : public Desktop {
 TEST(BrowserPage, OpensWithTheSecretInItsAddressAndAgainWhenAskedAndClosesAsWithoutADesktop) {
   const Sandbox sandbox;
   BrowserDesktop desktop;
-  InProcessApp app(plain_registrations(), &desktop);
+  Registrations registrations = plain_registrations();
+  registrations.setup = [](const AppHandle& app) { return app.shell().create_tray("icon", {}, {}); };
+  InProcessApp app(std::move(registrations), &desktop);
   const BridgeAddress address = app.address();
   const std::string page = "http://127.0.0.1:" + std::to_string(address.port) + "/#token=" + address.token;
   EXPECT_THAT(desktop.opened(), testing::ElementsAre(page));
@@ -74,9 +76,9 @@ TEST(BrowserPage, OpensWithTheSecretInItsAddressAndAgainWhenAskedAndClosesAsWith
   EXPECT_THAT(desktop.opened(), testing::ElementsAre(page, page));
 
   BridgeClient client(address);
-  // The page is in a browser, but the desktop still has a folder dialog.
-  EXPECT_THAT(client.call_facility("app/facts"),
-              testing::Optional(testing::HasSubstr(R"("folderDialog":true)")));
+  // The page is in a browser, but the desktop still has a folder dialog and the icon.
+  EXPECT_EQ(client.call_facility("app/facts"),
+            R"({"system":"linux","folderDialog":true,"window":false,"tray":true})");
   must(client.call_facility("window/request-close"));
   EXPECT_TRUE(wait_for([&] { return app.has_ended(); }));
 }

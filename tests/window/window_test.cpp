@@ -264,15 +264,19 @@ TEST_F(DesktopWindow, WithActiveSchedulesTheIconKeepsTheApplicationAndBringsTheW
   };
   ASSERT_EQ(icon_files().size(), 1u);
   EXPECT_THAT(icon_files()[0], testing::MatchesRegex("emberkeep-tray-....../emberkeep-tray\\.png"));
+  EXPECT_EQ(app.post("/shell/app/facts"),
+            Json::parse(R"({"system":"linux","folderDialog":true,"window":true,"tray":true})"));
   EXPECT_TRUE(app.post("/ipc/create_schedule", k_active_schedule)["enabled"].get<bool>());
   app.start(server);
 
   display.request_close(app.window);
   EXPECT_TRUE(wait_for([&] { return display.windows().empty(); })) << "the window stays on the screen";
-  // The native side's notice and the page's own may come in either order; both begin with the warning.
+  // The native side's notice and the page's own may come in either order; both begin with the warning, and
+  // both say where a Linux desktop keeps the icon.
   EXPECT_TRUE(
       app.page.wait_until("document.body.innerText.includes('활성 예약 1개가 있습니다. 창을 닫으면 "
-                          "Emberkeep가 트레이에서 계속 실행됩니다.')"));
+                          "Emberkeep가 트레이에서 계속 실행됩니다. 패널의 알림 영역이나 상단 표시줄의 "
+                          "표시기 영역')"));
   EXPECT_EQ(host.title(), "Emberkeep - 활성 예약 1개");
   std::vector<std::string> shape;
   for (const HostedEntry& entry : host.menu()) {

@@ -8,6 +8,7 @@
 #include "commands/storage/file_helpers.h"
 #include "commands/storage/registry.h"
 #include "commands/storage/time_stamps.h"
+#include "commands/storage/typed_path.h"
 #include "platform/environment.h"
 #include "platform/path_relations.h"
 #include "platform/utf8_path.h"
@@ -160,10 +161,9 @@ Result<WorldImportResult> import_world(AppState& state, const std::string& serve
   if (server.status != "stopped" && server.status != "error") return fail(std::string(k_not_stopped));
   const Path server_folder = path_from_utf8(server.path);
 
-  // A typed path must be whole: one relative to the application's own working folder would be a guess.
-  const Path typed = path_from_utf8(source_path);
+  EK_TRY_ASSIGN(const Path typed, whole_typed_path("월드 폴더는", source_path));
   const Result<Path> chosen = canonical_path(typed);
-  if (!typed.is_absolute() || !chosen) return fail("선택한 월드 폴더를 찾을 수 없습니다.");
+  if (!chosen) return fail("선택한 월드 폴더를 찾을 수 없습니다.");
   EK_TRY_ASSIGN(const WorldFolderCandidate candidate, inspect_world_folder(*chosen));
   EK_TRY_ASSIGN(const std::string level_name, read_world_level_name(server_folder));
   const WorldFolderPaths targets = world_folder_paths(server_folder, level_name);

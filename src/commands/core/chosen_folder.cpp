@@ -4,18 +4,12 @@
 #include <string>
 
 #include "commands/storage/data_root.h"
+#include "commands/storage/typed_path.h"
 #include "platform/path_relations.h"
 #include "platform/utf8_path.h"
 
 namespace emberkeep {
 namespace {
-
-#ifdef _WIN32
-constexpr std::string_view k_not_absolute =
-    "서버 폴더는 D:\\처럼 드라이브 문자로 시작하는 전체 경로로 입력하세요: ";
-#else
-constexpr std::string_view k_not_absolute = "서버 폴더는 /로 시작하는 전체 경로로 입력하세요: ";
-#endif
 
 bool is_new_or_empty(const Path& folder) {
   if (!path_exists(folder)) return true;
@@ -26,10 +20,7 @@ bool is_new_or_empty(const Path& folder) {
 }  // namespace
 
 Result<Path> chosen_folder_path(std::string_view text) {
-  const Path path = path_from_utf8(text);
-  if (!path.is_absolute()) {
-    return fail(std::string(k_not_absolute) + std::string(text));
-  }
+  EK_TRY_ASSIGN(const Path path, whole_typed_path("서버 폴더는", text));
   Path normal = path.lexically_normal();
   if (!normal.has_filename() && normal.has_parent_path() && normal != normal.root_path()) {
     normal = normal.parent_path();

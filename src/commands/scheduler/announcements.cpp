@@ -1,6 +1,7 @@
 #include "commands/scheduler/announcements.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <tuple>
 #include <vector>
@@ -16,6 +17,20 @@ namespace {
 
 /// The last whole second after its moment at which an announcement is still made.
 constexpr int64_t k_late_limit_seconds = 12;
+
+/// An action word with the particle that its last syllable takes, as subject and as object.
+struct ActionWordForms {
+  std::string_view subject;
+  std::string_view object;
+};
+
+/// Indexed by `ScheduleAction`, as the action words are.
+constexpr std::array<ActionWordForms, 4> k_action_word_forms{{
+    {"시작이", "시작을"},
+    {"종료가", "종료를"},
+    {"재시작이", "재시작을"},
+    {"백업이", "백업을"},
+}};
 
 /// The line said in the game, as every line said for a schedule is.
 Result<> say(AppState& state, const std::string& server_id, const std::string& message) {
@@ -149,17 +164,17 @@ Result<> send_due_announcements(const AppHandle& app, const Instant& now) {
 }
 
 std::string called_off_text(const ScheduleEntry& entry, CallOff kind) {
-  const std::string action(action_word(entry.action));
+  const ActionWordForms& action = k_action_word_forms.at(static_cast<size_t>(entry.action));
   switch (kind) {
     case CallOff::Delayed:
-      return "[Emberkeep] 예정된 " + action + "이(가) " + std::to_string(entry.player_policy.delay_minutes) +
-             "분 뒤로 연기되었습니다.";
+      return "[Emberkeep] 예정된 " + std::string(action.subject) + " " +
+             std::to_string(entry.player_policy.delay_minutes) + "분 뒤로 연기되었습니다.";
     case CallOff::Cancelled:
-      return "[Emberkeep] 예정된 " + action + "이(가) 취소되었습니다.";
+      return "[Emberkeep] 예정된 " + std::string(action.subject) + " 취소되었습니다.";
     case CallOff::NotMade:
       break;
   }
-  return "[Emberkeep] 접속자가 있어 예정된 " + action + "을(를) 하지 않았습니다.";
+  return "[Emberkeep] 접속자가 있어 예정된 " + std::string(action.object) + " 하지 않았습니다.";
 }
 
 void tell_players_called_off(AppState& state, const ScheduleEntry& entry, CallOff kind) {

@@ -51,8 +51,8 @@ struct ScheduleAnnouncement {
 /// How an announced stop or restart was called off.
 enum class CallOff : uint8_t { Delayed, Cancelled, NotMade };
 
-/// The line that tells the players of `kind`: "[Emberkeep] 예정된 재시작이(가) 10분 뒤로 연기되었습니다." and
-/// the like, with the entry's action word and delay minutes.
+/// The line that tells the players of `kind`: "[Emberkeep] 예정된 재시작이 10분 뒤로 연기되었습니다." and
+/// the like, with the entry's action word, its particle fitted to it, and delay minutes.
 [[nodiscard]] std::string called_off_text(const ScheduleEntry& entry, CallOff kind);
 
 /// Says `called_off_text`, cleaned up as every announcement is, on the entry's server when an announcement

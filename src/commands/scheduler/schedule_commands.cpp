@@ -1,8 +1,10 @@
 #include "commands/scheduler/schedule_commands.h"
 
 #include <algorithm>
+#include <iterator>
 #include <ranges>
 
+#include "commands/scheduler/announcements.h"
 #include "commands/scheduler/next_run.h"
 #include "commands/scheduler/schedule_entry_builder.h"
 #include "commands/scheduler/schedule_store.h"
@@ -36,6 +38,14 @@ ScheduleEntry* find_schedule(ScheduleStore& store, const std::string& schedule_i
 void touch(ScheduleEntry& entry, const Instant& now) {
   entry.updated_at_utc = now;
   ++entry.revision;
+}
+
+/// Players who were told of the next run of `entry`, as it was before it was paused or deleted, hear that
+/// it does not come. A run already under way comes all the same, and nothing is said of it. Called once
+/// the store lock is given back.
+void tell_players_run_is_off(AppState& state, const ScheduleEntry& entry) {
+  if (entry.enabled && !is_schedule_running(state, entry.id))
+    tell_players_called_off(state, entry, CallOff::Cancelled);
 }
 
 /// Plans the next run of a schedule that is being switched on without one.
@@ -103,26 +113,34 @@ Result<ScheduleView> replace_schedule(AppState& state, ScheduleEntry replacement
 
 Result<> delete_schedule(AppState& state, const std::string& schedule_id, const Instant& now) {
   if (is_schedule_running(state, schedule_id)) return fail("현재 실행 중인 예약은 삭제할 수 없습니다.");
-  return change_schedule_store(state, now, [&](ScheduleStore& store) -> Result<> {
-    if (std::erase_if(store.schedules, [&](const ScheduleEntry& entry) { return entry.id == schedule_id; }) ==
-        0) {
-      return fail("삭제할 예약을 찾을 수 없습니다.");
-    }
+  std::vector<ScheduleEntry> deleted;
+  EK_TRY(change_schedule_store(state, now, [&](ScheduleStore& store) -> Result<> {
+    std::ranges::copy_if(store.schedules, std::back_inserter(deleted),
+                         [&](const ScheduleEntry& entry) { return entry.id == schedule_id; });
+    if (deleted.empty()) return fail("삭제할 예약을 찾을 수 없습니다.");
+    std::erase_if(store.schedules, [&](const ScheduleEntry& entry) { return entry.id == schedule_id; });
     return {};
-  });
+  }));
+  for (const ScheduleEntry& entry : deleted) tell_players_run_is_off(state, entry);
+  return {};
 }
 
 Result<ScheduleView> set_schedule_enabled(AppState& state, const std::string& schedule_id, bool enabled,
                                           const Instant& now) {
-  return change_schedule_store(state, now, [&](ScheduleStore& store) -> Result<ScheduleView> {
-    ScheduleEntry* entry = find_schedule(store, schedule_id);
-    if (entry == nullptr) return fail("예약을 찾을 수 없습니다.");
-    if (enabled && !entry->next_run_at_utc) EK_TRY(plan_next_run(*entry, now));
-    entry->enabled = enabled;
-    entry->sent_announcement_offsets_seconds.clear();
-    touch(*entry, now);
-    return build_schedule_view(*entry);
-  });
+  std::optional<ScheduleEntry> paused;
+  EK_TRY_ASSIGN(ScheduleView view,
+                change_schedule_store(state, now, [&](ScheduleStore& store) -> Result<ScheduleView> {
+                  ScheduleEntry* entry = find_schedule(store, schedule_id);
+                  if (entry == nullptr) return fail("예약을 찾을 수 없습니다.");
+                  if (enabled && !entry->next_run_at_utc) EK_TRY(plan_next_run(*entry, now));
+                  if (!enabled) paused = *entry;
+                  entry->enabled = enabled;
+                  entry->sent_announcement_offsets_seconds.clear();
+                  touch(*entry, now);
+                  return build_schedule_view(*entry);
+                }));
+  if (paused) tell_players_run_is_off(state, *paused);
+  return view;
 }
 
 Result<uint64_t> disable_all_schedules(AppState& state, const Instant& now) {

@@ -41,15 +41,16 @@ export async function answerCommand(page: Page, command: string, result: unknown
   );
 }
 
-/** Makes the shell say, for this page, that it has a folder dialog, as a run with a desktop does. */
-export async function pretendFolderDialog(page: Page): Promise<void> {
+/** Makes the shell describe itself to this page with `facts`, as another kind of run would. */
+export async function pretendShellFacts(page: Page, facts: object): Promise<void> {
   await page.route("**/shell/app/facts", (route) =>
-    route.fulfill({
-      status: 200,
-      contentType: "application/json",
-      body: JSON.stringify({ system: "linux", folderDialog: true }),
-    }),
+    route.fulfill({ status: 200, contentType: "application/json", body: JSON.stringify(facts) }),
   );
+}
+
+/** Makes the shell say, for this page, that it has a folder dialog, as a run with a desktop does. */
+export function pretendFolderDialog(page: Page): Promise<void> {
+  return pretendShellFacts(page, { system: "linux", folderDialog: true });
 }
 
 /** Saves the page as build/screenshots/<name>.png. */

@@ -157,11 +157,17 @@ TEST(WindowsHeadlessApplication, ServesTheBridgeRefusesASecondRunAndEndsWhenAske
   EXPECT_THAT(post("/ipc/list_servers", token), StartsWith("HTTP/1.1 200 OK\r\n"));
   EXPECT_THAT(post("/ipc/list_servers", token), HasSubstr("\r\n\r\n[]"));
   EXPECT_THAT(post("/ipc/list_servers", "guess"), StartsWith("HTTP/1.1 401 "));
+  // Without a desktop the page is in a browser and no icon is shown.
+  EXPECT_THAT(
+      post("/shell/app/facts", token),
+      HasSubstr("\r\n\r\n{\"system\":\"windows\",\"folderDialog\":false,\"window\":false,\"tray\":false}"));
 
   HeadlessRun second(root.path());
   ASSERT_TRUE(second.is_started());
   EXPECT_EQ(second.exit_code(60s), 101u);
-  EXPECT_THAT(second.errors(), HasSubstr("같은 데이터 폴더를 쓰는 Emberkeep이 이미 실행 중입니다."));
+  EXPECT_THAT(second.errors(),
+              HasSubstr("같은 데이터 폴더를 쓰는 Emberkeep이 이미 실행 중입니다. 먼저 실행한 "
+                        "Emberkeep이 \"Emberkeep UI:\" 줄에 출력한 주소의 페이지를 사용하세요."));
 
   EXPECT_THAT(post("/shell/window/close", token), StartsWith("HTTP/1.1 200 OK\r\n"));
   EXPECT_EQ(first.exit_code(60s), 0u);

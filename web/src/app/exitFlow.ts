@@ -1,9 +1,11 @@
 import { commandApi } from "../api/commandApi";
 import type { ClosePolicy } from "../api/records";
 import { failureMessage } from "../lib/failureMessage";
+import { systemTexts } from "../lib/systemTexts";
 import { askYesNo } from "../shell/dialogs";
+import { readShellFacts } from "../shell/shellFacts";
 import type { CloseDecision } from "../shell/window";
-import { trayWarning } from "./schedulerNotices";
+import { keptRunningNotice } from "./schedulerNotices";
 
 /** The two ways out of the application. Neither operation fails: every failure ends as a notice. */
 export interface ExitFlow {
@@ -33,7 +35,8 @@ export function createExitFlow(notify: (notice: string) => void): ExitFlow {
   }
 
   async function hideToTray(policy: ClosePolicy) {
-    notify(`${trayWarning(policy)} 작업 표시줄 오른쪽 알림 영역에서 다시 열 수 있습니다.`);
+    const facts = await readShellFacts();
+    notify(keptRunningNotice(policy, facts, systemTexts(facts).reopenAfterClose));
     try {
       await commandApi.hideMainWindowToTray();
     } catch (failure) {

@@ -44,3 +44,12 @@ export function engineErrorNotice({ scheduleId, error }: EngineError): Toast {
 export function trayWarning({ warning, activeScheduleCount }: ClosePolicy): string {
   return warning ?? `활성 예약 ${activeScheduleCount}개가 있어 Emberkeep를 계속 실행합니다.`;
 }
+
+/**
+ * Why the application keeps running after its window or page was closed, then `reopen`, the way back. Without
+ * an icon in the notification area the native side's warning, which speaks of a window and a tray, gives way
+ * to the count of schedules.
+ */
+export function keptRunningNotice(policy: ClosePolicy, { tray }: { tray: boolean }, reopen: string): string {
+  return `${trayWarning(tray ? policy : { ...policy, warning: null })} ${reopen}`;
+}

@@ -2,9 +2,11 @@ import { useState } from "react";
 import type { ClosePolicy, ServerInstance } from "../api/records";
 import type { EngineError, FinishedRun } from "../automation/records";
 import { failureMessage } from "../lib/failureMessage";
+import { systemTexts } from "../lib/systemTexts";
+import { useShellFacts } from "../shell/shellFacts";
 import { useNativeEvent, useSubscription } from "../shell/useSubscription";
 import { createExitFlow } from "./exitFlow";
-import { engineErrorNotice, scheduleRunNotice, trayWarning, type Toast } from "./schedulerNotices";
+import { engineErrorNotice, keptRunningNotice, scheduleRunNotice, type Toast } from "./schedulerNotices";
 
 interface AppEventTargets {
   servers: ServerInstance[];
@@ -23,15 +25,14 @@ export function useAppEvents({
   onSchedulerResult,
 }: AppEventTargets): void {
   const [exitFlow] = useState(() => createExitFlow(notify));
+  const facts = useShellFacts();
   const reportAs = (sentence: string) => (failure: unknown) => notify(failureMessage(failure, sentence));
 
   useNativeEvent("server-status", refreshServers, reportAs("서버 상태 감시를 준비하지 못했습니다."));
 
   const trayFailed = reportAs("트레이 동작을 준비하지 못했습니다.");
   const announceTray = (policy: ClosePolicy) =>
-    notify(
-      `${trayWarning(policy)} 작업 표시줄 오른쪽 알림 영역의 Emberkeep 아이콘을 누르면 다시 열 수 있습니다.`,
-    );
+    notify(keptRunningNotice(policy, facts, systemTexts(facts).reopenFromIcon));
   useNativeEvent("scheduler-minimized-to-tray", announceTray, trayFailed);
   useNativeEvent("scheduler-status-requested", showAutomation, trayFailed);
   useNativeEvent("scheduler-exit-confirmation-required", exitFlow.confirmCompleteExit, trayFailed);

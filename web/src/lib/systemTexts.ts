@@ -1,6 +1,6 @@
-import { useShellFacts, type RunningSystem } from "../shell/shellFacts";
+import { useShellFacts, type ShellFacts } from "../shell/shellFacts";
 
-/** The page's texts that name a system's own paths, programs and files. */
+/** The page's texts that name a system's own paths, programs and files, and where its icon sits. */
 export interface SystemTexts {
   runtimeSaved: string;
   preTouchHint: string;
@@ -9,6 +9,12 @@ export interface SystemTexts {
   worldFolderPlaceholder: string;
   firewallHint: string;
   schedulerNote: string;
+  /** The automation page's note while schedules are active: what closing does, and the way back. */
+  keptRunningNote: string;
+  /** After the page's own close request has left Emberkeep running: the way back. */
+  reopenAfterClose: string;
+  /** After the window was hidden for the schedules: the way back. */
+  reopenFromIcon: string;
 }
 
 const WINDOWS: SystemTexts = {
@@ -22,6 +28,10 @@ const WINDOWS: SystemTexts = {
     "Windows 방화벽에서 Java 또는 Emberkeep 서버 폴더의 실행을 허용해야 같은 네트워크에서 접속할 수 있습니다.",
   schedulerNote:
     "컴퓨터가 꺼져 있거나 절전 상태이고 Emberkeep가 실행 중이 아니면 예약이 실행되지 않을 수 있습니다. 이 버전은 Windows 작업 스케줄러나 별도 시스템 서비스를 등록하지 않습니다.",
+  keptRunningNote:
+    "활성 예약이 있는 동안 X를 누르면 Emberkeep가 트레이에서 계속 실행됩니다. 작업 표시줄 오른쪽 알림 영역의 Emberkeep 아이콘으로 다시 열 수 있습니다.",
+  reopenAfterClose: "작업 표시줄 오른쪽 알림 영역에서 다시 열 수 있습니다.",
+  reopenFromIcon: "작업 표시줄 오른쪽 알림 영역의 Emberkeep 아이콘을 누르면 다시 열 수 있습니다.",
 };
 
 const LINUX: SystemTexts = {
@@ -35,13 +45,33 @@ const LINUX: SystemTexts = {
     "방화벽(ufw, firewalld 등)을 쓰는 경우 서버 포트를 열어야 같은 네트워크에서 접속할 수 있습니다.",
   schedulerNote:
     "컴퓨터가 꺼져 있거나 절전 상태이고 Emberkeep가 실행 중이 아니면 예약이 실행되지 않을 수 있습니다. 이 버전은 cron이나 systemd 타이머 같은 별도 시스템 서비스를 등록하지 않습니다.",
+  keptRunningNote:
+    "활성 예약이 있는 동안 X를 누르면 Emberkeep가 트레이에서 계속 실행됩니다. 패널의 알림 영역이나 상단 표시줄의 표시기 영역에 있는 Emberkeep 아이콘으로 다시 열 수 있습니다.",
+  reopenAfterClose: "패널의 알림 영역이나 상단 표시줄의 표시기 영역에서 다시 열 수 있습니다.",
+  reopenFromIcon:
+    "패널의 알림 영역이나 상단 표시줄의 표시기 영역에 있는 Emberkeep 아이콘을 누르면 다시 열 수 있습니다.",
 };
 
-export function systemTexts(system: RunningSystem): SystemTexts {
-  return system === "linux" ? LINUX : WINDOWS;
+/** A run without a desktop has neither window nor icon: its page is opened from the address it printed. */
+const REOPEN_FROM_ADDRESS =
+  'Emberkeep를 실행할 때 출력된 "Emberkeep UI:" 주소로 이 페이지를 다시 열 수 있습니다.';
+const WITHOUT_ICON: Pick<SystemTexts, "keptRunningNote" | "reopenAfterClose" | "reopenFromIcon"> = {
+  keptRunningNote: `활성 예약이 있는 동안 이 페이지를 닫아도 Emberkeep와 예약은 계속 실행됩니다. ${REOPEN_FROM_ADDRESS}`,
+  reopenAfterClose: REOPEN_FROM_ADDRESS,
+  reopenFromIcon: REOPEN_FROM_ADDRESS,
+};
+
+const BY_ICON = {
+  windows: { withIcon: WINDOWS, withoutIcon: { ...WINDOWS, ...WITHOUT_ICON } },
+  linux: { withIcon: LINUX, withoutIcon: { ...LINUX, ...WITHOUT_ICON } },
+};
+
+export function systemTexts({ system, tray }: Pick<ShellFacts, "system" | "tray">): SystemTexts {
+  const texts = BY_ICON[system === "linux" ? "linux" : "windows"];
+  return tray ? texts.withIcon : texts.withoutIcon;
 }
 
-/** The texts of the system that the shell says runs it, those of the assumed one until it has answered. */
+/** The texts of the run that the shell describes, those of the assumed one until it has answered. */
 export function useSystemTexts(): SystemTexts {
-  return systemTexts(useShellFacts().system);
+  return systemTexts(useShellFacts());
 }

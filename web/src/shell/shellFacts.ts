@@ -10,10 +10,14 @@ export interface ShellFacts {
   system: RunningSystem;
   /** Whether the shell can show the desktop's folder dialog; a run without a desktop cannot. */
   folderDialog: boolean;
+  /** Whether the page is in the shell's own window; on Windows and without a desktop it is in a browser. */
+  window: boolean;
+  /** Whether the desktop shows Emberkeep's icon in its notification area; a run without a desktop has none. */
+  tray: boolean;
 }
 
-/** Until the shell answers, and where it cannot: the texts of Windows, and the folder dialog. */
-export const ASSUMED_FACTS: ShellFacts = { system: "windows", folderDialog: true };
+/** Until the shell answers, and where it cannot: Windows' texts, folder dialog and icon, the page in a browser. */
+export const ASSUMED_FACTS: ShellFacts = { system: "windows", folderDialog: true, window: false, tray: true };
 /** The page in a browser without the shell reaches no dialog at all. */
 const PREVIEW_FACTS: ShellFacts = { ...ASSUMED_FACTS, folderDialog: false };
 

@@ -35,6 +35,7 @@ import { MessageBar } from "../../components/MessageBar";
 import { PageHeader } from "../../components/PageHeader";
 import { Panel } from "../../components/Panel";
 import { failureMessage } from "../../lib/failureMessage";
+import { useSystemTexts } from "../../lib/systemTexts";
 import { askYesNo } from "../../shell/dialogs";
 import { SummaryCard } from "../dashboard/SummaryCard";
 import {
@@ -104,6 +105,7 @@ export function AutomationPage({
   const [error, setError] = useState<string | null>(null);
   const [notice, setNotice] = useState<string | null>(null);
   const [now, setNow] = useState(() => clock.now());
+  const { keptRunningNote } = useSystemTexts();
   const [editor, setEditor] = useState<EditorState>(() => ({
     open: false,
     editing: null,
@@ -310,8 +312,7 @@ export function AutomationPage({
       <MessageBar tone="info">
         Emberkeep가 실행 중일 때 예약이 동작합니다. 컴퓨터가 꺼져 있거나 절전 상태면 실행되지 않을 수 있으며,
         반복 예약을 몰아서 실행하지 않습니다.
-        {summary.active > 0 &&
-          " 활성 예약이 있는 동안 X를 누르면 Emberkeep가 트레이에서 계속 실행됩니다. 작업 표시줄 오른쪽 알림 영역의 Emberkeep 아이콘으로 다시 열 수 있습니다."}
+        {summary.active > 0 && ` ${keptRunningNote}`}
       </MessageBar>
 
       {error ? (
