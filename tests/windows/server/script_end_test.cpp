@@ -15,7 +15,7 @@
 #include "fixtures/support/sandbox.h"
 #include "fixtures/support/wait_for.h"
 
-// Servers that cmd runs through a script, in this prefix's own code page (437): start.bat as the launch
+// Servers that cmd runs through a script, in wine's default locale (code page 437): start.bat as the launch
 // settings write it, and the end of a script whose Java has ended.
 namespace emberkeep::test {
 namespace {
@@ -23,6 +23,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::AnyOf;
 using testing::HasSubstr;
+using testing::Not;
 using testing::StartsWith;
 
 /// A registered server that only its start.bat starts, written as a save of its launch settings writes it.
@@ -50,7 +51,8 @@ bool has_ended(AppState& state) {
 }
 
 TEST(ScriptServer, AStartBatWithTextOutsideTheCodePageSwitchesCmdToUtf8AndRuns) {
-  ASSERT_EQ(::GetOEMCP(), 437u) << "wine's default locale";
+  ASSERT_THAT(::GetOEMCP(), Not(AnyOf(949u, 65001u)))
+      << "a code page without Hangul (437 in wine's default locale)";
   const Sandbox sandbox;
   // "자바", which code page 437 cannot hold, in an option (wine's cmd reads the lines of a batch file in the
   // OEM code page whatever chcp says, so a Java path outside it would not be found here).
