@@ -4,6 +4,7 @@
 #include <string>
 
 #include "commands/models/runtime_config.h"
+#include "commands/server/running_servers.h"
 #include "commands/server/start_server.h"
 #include "commands/server/stop_server.h"
 #include "commands/settings/start_script.h"
@@ -15,7 +16,8 @@
 #include "platform/windows/wide_text.h"
 
 // start.bat on a Korean Windows, whose cmd reads batch files in code page 949 (these tests run in a Korean
-// locale, see cmake/windows): a Java in a folder with a Hangul name starts.
+// locale, see cmake/windows): a Java in a folder with a Hangul name starts; a script whose Java is not found
+// ends.
 namespace emberkeep::test {
 namespace {
 
@@ -54,6 +56,27 @@ TEST(KoreanWindows, AStartBatThatNamesAJavaInAHangulFolderStartsIt) {
   EXPECT_EQ(stopped->status, "stopped");
   EXPECT_TRUE(wait_for_console(server, "All dimensions are saved"));
   EXPECT_TRUE(wait_for([&] { return !is_fake_server_alive(server); }));
+}
+
+// The start.bat of an earlier version, in UTF-8, which cmd here reads in 949: its Java is not found, and the
+// script, left waiting at its `pause`, is not taken for a running server.
+TEST(KoreanWindows, AScriptWhoseJavaIsNotFoundEndsAsAnError) {
+  const Sandbox sandbox;
+  const ServerInstance server = add_fake_server(sandbox);
+  const Path folder = server.path;
+  std::filesystem::remove(folder / "server.jar");
+  sandbox.write(
+      folder / "start.bat",
+      "@echo off\r\ncd /d \"%~dp0\"\r\n\"C:\\\xEC\x9E\x90\xEB\xB0\x94\\jdk-21\\bin\\java.exe\" -jar "
+      "\"server.jar\" nogui\r\npause\r\n");
+  RecordingApp app;
+  ASSERT_TRUE(start_server(app.handle(), "alpha"));
+  EXPECT_TRUE(wait_for([&] { return !is_server_running(app.state(), "alpha"); }));
+  EXPECT_EQ(must(find_server("alpha")).status, "error");
+  // cmd's own message, read in 949: "... 인식할 수 없습니다."
+  EXPECT_TRUE(wait_for_console(
+      server,
+      "\xEC\x9D\xB8\xEC\x8B\x9D\xED\x95\xA0 \xEC\x88\x98 \xEC\x97\x86\xEC\x8A\xB5\xEB\x8B\x88\xEB\x8B\xA4"));
 }
 
 }  // namespace
