@@ -2,6 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
+#include "commands/models/text.h"
 #include "commands/settings/java_command.h"
 #include "commands/settings/start_script.h"
 #include "commands/storage/core_metadata_file.h"
@@ -90,6 +93,41 @@ TEST(StartScript, BatchFileHasItsExactText) {
                                  R"("C:\Program Files\java.exe" -Xms512M -Xmx512M -Dfile.encoding=UTF-8 )"
                                  R"(-a  "b c" -jar "server.jar")"
                                  "\r\n"));
+}
+
+// cmd reads start.bat in its console's code page: the text is written in it when every character fits, and
+// otherwise in UTF-8 behind a switch of cmd to UTF-8.
+TEST(StartScript, BatchFileIsInCmdsCodePageOrSwitchesCmdToUtf8) {
+  // A code page of the test's own: ASCII, and "é" as the byte E9.
+  const BatchFileEncoding latin = [](std::string_view text) -> std::optional<std::string> {
+    const std::string bytes = replace_all(text, "\xC3\xA9", "\xE9");
+    const bool fits = std::ranges::all_of(bytes, [](char byte) { return byte == '\xE9' || byte > 0; });
+    return fits ? std::optional(bytes) : std::nullopt;
+  };
+  const std::string options =
+      " -Xms512M -Xmx512M -Dfile.encoding=UTF-8 -jar \"server.jar\" nogui\r\npause\r\n";
+  const std::string head = "@echo off\r\ncd /d \"%~dp0\"\r\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {R"(C:\jdk\bin\java.exe)", head + R"("C:\jdk\bin\java.exe")" + options},
+      {"C:\\Jos\xC3\xA9\\java.exe", head + "\"C:\\Jos\xE9\\java.exe\"" + options},
+      {"C:\\\xEC\x9E\x90\xEB\xB0\x94\\jdk-21\\bin\\java.exe",  // "자바"
+       "@echo off\r\nchcp 65001 >nul\r\ncd /d \"%~dp0\"\r\n"
+       "\"C:\\\xEC\x9E\x90\xEB\xB0\x94\\jdk-21\\bin\\java.exe\"" +
+           options},
+  };
+  for (const auto& [java, bytes] : cases) {
+    EXPECT_EQ(start_bat_bytes({.java_path = java, .ram_mb = 512, .pre_touch_memory = false}, latin), bytes)
+        << java;
+  }
+}
+
+// Linux has no cmd to read it: start.bat keeps its UTF-8 text there, byte for byte.
+TEST(StartScript, OnLinuxTheBatchFileIsWrittenInUtf8AsItStands) {
+  const Sandbox sandbox;
+  const Path folder = sandbox.write("alpha/eula.txt", "").parent_path();
+  const RuntimeConfig config{.java_path = "/opt/\xEC\x9E\x90\xEB\xB0\x94/bin/java", .ram_mb = 512};
+  must(write_start_script(folder, config));
+  EXPECT_EQ(sandbox.read(folder / "start.bat"), start_bat_text(config));
 }
 
 TEST(StartScript, ShellScriptRunsFromAnywhereAndTheShellChangesNoPiece) {

@@ -7,6 +7,7 @@
 
 #include "commands/server/console_log.h"
 #include "commands/server/line_splitter.h"
+#include "commands/server/lone_script.h"
 #include "commands/server/running_servers.h"
 #include "commands/server/server_status.h"
 
@@ -14,6 +15,9 @@ namespace emberkeep {
 namespace {
 
 constexpr std::chrono::milliseconds k_watch_interval{700};
+/// How long a script may run no program before its server counts as ended: longer than a script that
+/// starts its server again in a loop needs between two runs.
+constexpr std::chrono::seconds k_lone_script_limit{3};
 
 /// As much as a pipe holds, so one read empties it.
 constexpr size_t k_read_size = 64 * 1024;
@@ -47,12 +51,21 @@ void forward_console_output(const AppHandle& app, const std::string& server_id, 
 
 void watch_server_process(const AppHandle& app, const std::string& server_id, const Path& server_folder,
                           const std::weak_ptr<ChildProcess>& process) {
+  LoneScriptClock lone_script(k_lone_script_limit);
   while (true) {
     std::this_thread::sleep_for(k_watch_interval);
     const auto server = find_running_server(app.state(), server_id);
     if (!server || server->process != process.lock()) return;
     const auto ending = ending_of(*server->process);
-    if (!ending) continue;
+    if (!ending) {
+      // A script whose server has ended (or failed to start) may wait at its `pause` for a key; the end of
+      // its input lets it go on to its own end, which is reported below.
+      const bool is_alone = server->process->has_input() && server->process->only_its_script_is_left();
+      if (lone_script.has_been_alone_long_enough(is_alone, std::chrono::steady_clock::now())) {
+        close_input_of_lone_script(*server);
+      }
+      continue;
+    }
     wait_for_last_output(*server);
 
     // Reported under the lock, so that no new start of this server can slip in before the report.
