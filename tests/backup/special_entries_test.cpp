@@ -88,8 +88,7 @@ TEST_F(SpecialEntries, APipeAtTheServersPropertiesFailsABackupAtOnce) {
   const IdlePipe pipe(server_path("server.properties"));
   for (const char* kind : {"world", "full"}) {
     SCOPED_TRACE(kind);
-    const auto made =
-        without_waiting_on({&pipe}, [&] { return create_backup(app.state(), "alpha", kind, false); });
+    const auto made = without_waiting_on({&pipe}, [&] { return create_backup(app.state(), "alpha", kind, false); });
     ASSERT_TRUE(made.has_value()) << "the backup waited for a pipe";
     EXPECT_THAT(error_of(*made), testing::HasSubstr("Invalid argument (os error 22)"));
   }
