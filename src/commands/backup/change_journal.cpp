@@ -78,11 +78,11 @@ std::optional<ChangeJournal> journal_at(const Path& server_folder, const Path& f
   const std::string backup =
       name.substr(k_journal_prefix.size(), name.size() - k_journal_prefix.size() - k_journal_suffix.size());
   const Path folder = file.parent_path();
-  if (folder == server_folder) {
+  if (folder.parent_path() != server_folder / "backups") {
     // The backup's folder follows from the change, which the journal tells (`place_backup`).
     return ChangeJournal{
         .server_folder = server_folder,
-        .aside = {.partial = server_folder / path_from_utf8(std::string(k_moved_aside_prefix) + backup),
+        .aside = {.partial = folder / path_from_utf8(std::string(k_moved_aside_prefix) + backup),
                   .whole = path_from_utf8(backup)},
         .record = {},
     };
