@@ -147,7 +147,7 @@ class Rollback : public BackupTest, public testing::WithParamInterface<BackupsPl
   /// folder in the server folder where they wait for a safety copy on another disk.
   bool is_at_or_below_text(const Path& path) const {
     return path.string().starts_with(server_path("backups/pre-restore/").string()) ||
-           path.string().starts_with(server_path(".emberkeep-aside-").string());
+           path.string().starts_with(server_path(std::string(k_moved_aside_prefix)).string());
   }
 
   /// For each k, fails the k-th wrapped call of a restore alone, or (`persistent`) every call from then on.
