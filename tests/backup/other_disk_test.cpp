@@ -1,5 +1,7 @@
 // Restores and world imports of a server whose `backups` folder is a link to another file system.
 
+#include <functional>
+
 #include "backup/backup_test.h"
 #include "commands/backup/world_import.h"
 
@@ -62,17 +64,33 @@ TEST_F(OtherDisk, ARestoreAndAWorldImportKeepWhatTheyReplacedInTheLinkedBackups)
 TEST_F(OtherDisk, AFailedCopyToTheOtherDiskPutsTheServerBackWithTheCause) {
   const BackupInfo world = backup("world");
   write("world/level.dat", "played since");
+  sandbox.write("save/level.dat", "imported");
   const TreeContent before = tree_content(server_path());
-  {
-    // The restore's copies reach the server's disk; the one onto the other disk is flushed, and fails there.
-    size_t flushes = 0;
-    const SystemCallHook hook([&](std::string_view call) { return call != "syncfs" || ++flushes < 2; });
-    EXPECT_EQ(restore(world.id),
-              "백업 복원에 실패해 복원 전 상태로 되돌렸습니다: Input/output error (os error 5)");
+  const struct {
+    const char* name;
+    std::function<std::string()> change;
+    std::string answer;
+  } cases[] = {
+      {"restore", [&] { return restore(world.id); },
+       "백업 복원에 실패해 복원 전 상태로 되돌렸습니다: Input/output error (os error 5)"},
+      {"import", [&] { return error_of(import_world(app.state(), "alpha", sandbox.path("save").string())); },
+       "기존 월드 백업에 실패했습니다: Input/output error (os error 5)\n기존 월드는 자동으로 복원했습니다."},
+  };
+  for (const auto& [name, change, answer] : cases) {
+    SCOPED_TRACE(name);
+    {
+      // The new items are flushed on the server's disk; the copy of the replaced ones is flushed on the other
+      // disk, and fails there.
+      size_t flushes = 0;
+      const SystemCallHook hook([&](std::string_view call) { return call != "syncfs" || ++flushes < 2; });
+      EXPECT_EQ(change(), answer);
+    }
+    EXPECT_EQ(tree_content(server_path()), before);
+    Texts listed;
+    for (const BackupInfo& info : must(list_backups("alpha"))) listed.push_back(info.id);
+    EXPECT_THAT(listed, ElementsAre(world.id));
+    EXPECT_THAT(hidden_entries(), IsEmpty());
   }
-  EXPECT_EQ(tree_content(server_path()), before);
-  EXPECT_THAT(safety_copies(), IsEmpty());
-  EXPECT_THAT(hidden_entries(), IsEmpty());
 }
 
 }  // namespace

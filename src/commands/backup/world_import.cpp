@@ -187,7 +187,12 @@ Result<WorldImportResult> import_world(AppState& state, const std::string& serve
     return fail(journal.error());
   }
   Result<> swapped = swap(*journal, targets, staged);
-  if (swapped) swapped = finish_change(*journal);
+  if (swapped) {
+    // Keeping the replaced world whole is the step that copies it where the backups are on another disk.
+    if (const Result<> finished = finish_change(*journal); !finished) {
+      swapped = fail("기존 월드 백업에 실패했습니다: " + finished.error());
+    }
+  }
   if (!swapped) {
     const Result<> restored = undo_change(*journal);
     std::ignore = remove_tree(staging);
