@@ -84,6 +84,10 @@ using BackwardReceiver = std::function<bool(std::string_view block)>;
 /// Creates one folder whose parent exists; answers false, changing nothing, when something is there already.
 [[nodiscard]] Result<bool> create_folder_if_new(const Path& folder);
 
+/// Whether the two paths, links followed, lie on one file system (one volume on Windows), so that a rename
+/// can move an entry from the one to the other.
+[[nodiscard]] Result<bool> on_same_file_system(const Path& first, const Path& second);
+
 /// Moves `from` to `to` in one step, replacing a file there.
 [[nodiscard]] Result<> rename_path(const Path& from, const Path& to);
 

@@ -1,6 +1,8 @@
 #include "backup/backup_test.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <system_error>
 
 namespace emberkeep::test {
 
@@ -77,6 +79,56 @@ Texts BackupTest::safety_copies() const {
   }
   std::ranges::sort(names);
   return names;
+}
+
+std::string backups_place_name(const testing::TestParamInfo<BackupsPlace>& info) {
+  return info.param == BackupsPlace::InTheServerFolder ? "InTheServerFolder" : "LinkedToAnotherDisk";
+}
+
+bool BackupTest::use_backups_place(BackupsPlace place) {
+  backups_place = place;
+  if (place == BackupsPlace::InTheServerFolder) return true;
+#ifdef _WIN32
+  return false;
+#else
+  const Result<bool> same = on_same_file_system("/dev/shm", sandbox.root());
+  if (!same || *same) return false;
+  std::string folder = "/dev/shm/emberkeep-test-XXXXXX";
+  if (::mkdtemp(folder.data()) == nullptr) return false;
+  other_disk = folder;
+  return true;
+#endif
+}
+
+void BackupTest::place_backups() {
+  const Path backups = server_path("backups");
+  fs::create_directories(backups);
+  if (backups_place == BackupsPlace::InTheServerFolder) return;
+  const Path moved = other_disk / "backups";
+  fs::remove_all(moved);
+  fs::copy(backups, moved, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  fs::remove_all(backups);
+  fs::create_directory_symlink(moved, backups);
+}
+
+Texts BackupTest::hidden_entries() const {
+  Texts hidden;
+  for (const auto& entry : fs::directory_iterator(server_path())) {
+    if (entry.path().filename().string().starts_with(".")) hidden.push_back(entry.path().filename().string());
+  }
+  const TreeContent backups =
+      exists("backups") ? tree_content(fs::canonical(server_path("backups"))) : TreeContent();
+  for (const auto& [name, value] : backups) {
+    if (name.starts_with(".") || name.contains("/.")) hidden.push_back("backups/" + name);
+  }
+  std::ranges::sort(hidden);
+  return hidden;
+}
+
+void BackupTest::TearDown() {
+  app.state().running_servers.lock()->clear();
+  std::error_code ignored;
+  if (!other_disk.empty()) fs::remove_all(other_disk, ignored);
 }
 
 void BackupTest::mark_running() {

@@ -38,6 +38,20 @@ class SystemCallHook {
   ~SystemCallHook() { before_system_call = nullptr; }
 };
 
+/// Where a test keeps the server's `backups` folder.
+enum class BackupsPlace {
+  /// In the server folder, as the application makes it.
+  InTheServerFolder,
+  /// In a folder under /dev/shm, another file system than the server folder's, linked from the server folder.
+  LinkedToAnotherDisk,
+};
+
+/// The parameter's name in a test's name.
+[[nodiscard]] std::string backups_place_name(const testing::TestParamInfo<BackupsPlace>& info);
+
+inline constexpr std::string_view k_no_other_disk =
+    "no other disk: /dev/shm is missing or on the test folder's own file system";
+
 /// Everything below a folder, relative path to "folder", "file:<bytes>" or "link:<target>"; links are not
 /// followed.
 using TreeContent = std::map<std::string, std::string>;
@@ -72,11 +86,23 @@ class BackupTest : public testing::Test {
   /// The entries of backups/pre-restore.
   [[nodiscard]] Texts safety_copies() const;
 
+  /// Keeps the server's backups at `place` from the next `place_backups` on; false when this machine has no
+  /// such place (the other disk is /dev/shm on Linux, where it is a file system apart from the sandbox's).
+  [[nodiscard]] bool use_backups_place(BackupsPlace place);
+  /// Puts the server's `backups` folder, made when missing, with what it holds at the place in use.
+  void place_backups();
+  /// The hidden entries directly in the server folder and those anywhere below its backups, wherever they
+  /// lie: what a stopped change may leave behind.
+  [[nodiscard]] Texts hidden_entries() const;
+
   void mark_running();
-  void TearDown() override { app.state().running_servers.lock()->clear(); }
+  void TearDown() override;
 
   Sandbox sandbox;
   RecordingApp app;
+  BackupsPlace backups_place = BackupsPlace::InTheServerFolder;
+  /// The folder under /dev/shm for the other disk, while there is one.
+  Path other_disk;
 };
 
 }  // namespace emberkeep::test

@@ -23,7 +23,7 @@ TreeContent server_items(const BackupTest& test) {
   return tree;
 }
 
-class Interruption : public BackupTest {};
+class Interruption : public BackupTest, public testing::WithParamInterface<BackupsPlace> {};
 
 #ifndef _WIN32  // fork
 TEST_F(Interruption, ABackupKilledAtAnyCallIsAfterTheNextStartListedWholeOrNotAtAll) {
@@ -74,8 +74,10 @@ TEST_F(Interruption, ABackupKilledAtAnyCallIsAfterTheNextStartListedWholeOrNotAt
 #endif
 
 #ifndef _WIN32  // fork
-TEST_F(Interruption, AWorldImportKilledAtAnyCallIsAfterTheNextStartUndoneOrCompleteWithNothingLeftBehind) {
+TEST_P(Interruption, AWorldImportKilledAtAnyCallIsAfterTheNextStartUndoneOrCompleteWithNothingLeftBehind) {
+  if (!use_backups_place(GetParam())) GTEST_SKIP() << k_no_other_disk;
   add_full_server();
+  place_backups();
   sandbox.write("save/level.dat", "imported");
   sandbox.write("save/region/r.0.0.mca", std::string(300, 's'));
   sandbox.write("save_nether/level.dat", "imported nether");
@@ -92,6 +94,7 @@ TEST_F(Interruption, AWorldImportKilledAtAnyCallIsAfterTheNextStartUndoneOrCompl
     SCOPED_TRACE("killed before call " + std::to_string(k));
     fs::remove_all(server_path());
     add_full_server();
+    place_backups();
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -117,10 +120,14 @@ TEST_F(Interruption, AWorldImportKilledAtAnyCallIsAfterTheNextStartUndoneOrCompl
       EXPECT_EQ(after, before);
       EXPECT_THAT(backups, IsEmpty());
     }
-    for (const std::string& file : files("backups")) EXPECT_FALSE(file.contains("/.")) << file;
+    EXPECT_THAT(hidden_entries(), IsEmpty());
     if (HasFailure()) return;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(BackupsFolder, Interruption,
+                         testing::Values(BackupsPlace::InTheServerFolder, BackupsPlace::LinkedToAnotherDisk),
+                         backups_place_name);
 #endif
 
 TEST_F(Interruption, HalfWrittenBackupsAreNeitherListedNorRestoredAndGoAtTheNextStart) {
@@ -175,6 +182,36 @@ TEST_F(Interruption, ThePlantedJournalOfAnInterruptedRestoreIsUndoneOrFinishedAt
   EXPECT_EQ(read("logs/emberkeep-console.log"),
             "Emberkeep: 지난 복원이 중단되어 복원 전 상태로 되돌렸습니다.\n"
             "Emberkeep: 중단된 지난 복원을 마쳤습니다.\n");
+}
+
+/// With the backups on another disk, a restore's moved items wait in the server folder beside its journal. A
+/// start whose undo fails keeps them, and the journal, for the next; a folder of moved items that no journal
+/// names is a leftover.
+TEST_F(Interruption, MovedItemsWaitingInTheServerFolderStayWhileTheirJournalDoes) {
+  add_full_server();
+  const TreeContent before = server_items(*this);
+  const Path aside = server_path(".emberkeep-aside-full-pre-restore-1");
+  fs::create_directories(aside);
+  fs::rename(server_path("world"), aside / "world");
+  sandbox.write(aside / "restore-manifest.json", "[\"world\"]");
+  write("world/level.dat", "restored");
+  write(".emberkeep-journal-full-pre-restore-1.json",
+        "{\"change\":\"restore\",\"items\":[\"world\"],\"existed\":[\"world\"]}");
+  write(".emberkeep-aside-full-pre-restore-2/world/level.dat", "a copy whose backup was made whole");
+  const TreeContent waiting = tree_content(aside);
+  {
+    const SystemCallHook hook([](std::string_view call) { return call != "rename"; });
+    recover_backups_at_start_up(server_path());
+  }
+  EXPECT_EQ(tree_content(aside), waiting);
+  EXPECT_THAT(hidden_entries(), ElementsAre(".emberkeep-aside-full-pre-restore-1",
+                                            ".emberkeep-journal-full-pre-restore-1.json"));
+  EXPECT_THAT(read("logs/emberkeep-console.log"),
+              StartsWith("Emberkeep: 지난 복원이 중단되었고 복원 전 상태로 되돌리지 못했습니다: "));
+
+  recover_backups_at_start_up(server_path());
+  EXPECT_EQ(server_items(*this), before);
+  EXPECT_THAT(hidden_entries(), IsEmpty());
 }
 
 TEST_F(Interruption, AFullRestoreTakesTheWorldsTheBackupWasMadeWith) {

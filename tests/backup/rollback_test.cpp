@@ -6,6 +6,7 @@
 #include <csignal>
 
 #include "backup/backup_test.h"
+#include "commands/backup/change_journal.h"
 #include "commands/backup/start_up_recovery.h"
 #include "commands/models/json_reader.h"
 
@@ -27,12 +28,15 @@ TreeContent server_files(const BackupTest& test) {
   return tree;
 }
 
-/// The server folder without its backups, whose names differ from one set-up to the next.
+/// The server folder without its backups, whose names differ from one set-up to the next, and without the
+/// journal and the moved items of a restore whose safety copy is on another disk, named after it
+/// (`expect_no_leftovers` sees those).
 TreeContent restorable_files(const TreeContent& tree) {
   TreeContent files = tree;
   // The console log is where the next start tells what it put back.
   std::erase_if(files, [](const auto& entry) {
-    return entry.first.starts_with("backups") || entry.first == "logs/emberkeep-console.log";
+    return entry.first.starts_with("backups") || entry.first.starts_with(k_moved_aside_prefix) ||
+           entry.first.starts_with(".emberkeep-journal-") || entry.first == "logs/emberkeep-console.log";
   });
   return files;
 }
@@ -79,12 +83,13 @@ const std::vector<Scenario>& scenarios() {
   return all;
 }
 
-class Rollback : public BackupTest {
+class Rollback : public BackupTest, public testing::WithParamInterface<BackupsPlace> {
  public:
   /// A fresh server with the scenario's backup; gives the id.
   std::string set_up(const Scenario& scenario) {
     fs::remove_all(server_path());
     add_full_server();
+    place_backups();
     return scenario.prepare(*this);
   }
 
@@ -136,15 +141,13 @@ class Rollback : public BackupTest {
   }
 
   /// Nothing hidden is left in the server folder or among its backups.
-  void expect_no_leftovers() {
-    for (const auto& [name, value] : tree_content(server_path())) {
-      const bool hidden = name.starts_with(".") || name.find("/.") != std::string::npos;
-      EXPECT_FALSE(hidden && (name.starts_with(".") || name.starts_with("backups/"))) << name;
-    }
-  }
+  void expect_no_leftovers() { EXPECT_THAT(hidden_entries(), IsEmpty()); }
 
+  /// Whether the path is where a restore moves the replaced items: its safety copy's hidden name, or the
+  /// folder in the server folder where they wait for a safety copy on another disk.
   bool is_at_or_below_text(const Path& path) const {
-    return path.string().starts_with(server_path("backups/pre-restore/").string());
+    return path.string().starts_with(server_path("backups/pre-restore/").string()) ||
+           path.string().starts_with(server_path(std::string(k_moved_aside_prefix)).string());
   }
 
   /// For each k, fails the k-th wrapped call of a restore alone, or (`persistent`) every call from then on.
@@ -177,11 +180,13 @@ class Rollback : public BackupTest {
   }
 };
 
-TEST_F(Rollback, OneFailedSystemCallAnywhereLeavesTheServerAsBeforeOrTheRestoreComplete) {
+TEST_P(Rollback, OneFailedSystemCallAnywhereLeavesTheServerAsBeforeOrTheRestoreComplete) {
+  if (!use_backups_place(GetParam())) GTEST_SKIP() << k_no_other_disk;
   inject_faults(false);
 }
 
-TEST_F(Rollback, AFailingDiskLeavesTheServerAsBeforeOnceTheNextStartHasRun) {
+TEST_P(Rollback, AFailingDiskLeavesTheServerAsBeforeOnceTheNextStartHasRun) {
+  if (!use_backups_place(GetParam())) GTEST_SKIP() << k_no_other_disk;
   inject_faults(true);
 }
 
@@ -199,7 +204,8 @@ TEST_F(Rollback, NothingIsDeletedAndTheRestoredItemsAreFlushedBeforeTheSafetyCop
 }
 
 #ifndef _WIN32  // fork
-TEST_F(Rollback, ARestoreKilledAtAnyStepIsAfterTheNextStartUndoneOrCompleteWithNothingLeftBehind) {
+TEST_P(Rollback, ARestoreKilledAtAnyStepIsAfterTheNextStartUndoneOrCompleteWithNothingLeftBehind) {
+  if (!use_backups_place(GetParam())) GTEST_SKIP() << k_no_other_disk;
   for (const Scenario& scenario : {scenarios()[0], scenarios()[4]}) {
     SCOPED_TRACE(scenario.name);
     const auto [calls, restored] = trace(scenario);
@@ -235,6 +241,10 @@ TEST_F(Rollback, ARestoreKilledAtAnyStepIsAfterTheNextStartUndoneOrCompleteWithN
   }
 }
 #endif
+
+INSTANTIATE_TEST_SUITE_P(BackupsFolder, Rollback,
+                         testing::Values(BackupsPlace::InTheServerFolder, BackupsPlace::LinkedToAnotherDisk),
+                         backups_place_name);
 
 }  // namespace
 }  // namespace emberkeep::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/models/record.h"
@@ -12,7 +13,14 @@
 // replaced item is renamed aside into a backup that stays hidden (`PartialFolder`) until the change is whole,
 // and the new item renamed into its place; nothing is deleted before that. A journal beside the backup,
 // written before the first item moves, lets the next start put the moved items back or finish the change.
+// Where the server's backups lie on another file system (or are reached through a link), the items wait in a
+// hidden folder of the server folder instead, the journal beside it, and reach the backup by copy, flush
+// and rename before the change is whole.
 namespace emberkeep {
+
+/// Followed by the backup's name: the hidden folder in the server folder where the moved items wait while
+/// the backup that will keep them lies on another file system.
+inline constexpr std::string_view k_moved_aside_prefix = ".emberkeep-aside-";
 
 /// What the journal holds.
 struct ChangeRecord {
@@ -28,10 +36,18 @@ struct ChangeRecord {
 
 struct ChangeJournal {
   Path server_folder;
-  /// Receives the items moved aside; whole once the change is.
+  /// The items moved aside go to `partial`; `whole` is the backup that keeps them once the change is whole.
+  /// `partial` is the backup's hidden name beside it where a rename reaches it from the server folder, else
+  /// a hidden folder in the server folder (`k_moved_aside_prefix`).
   PartialFolder aside;
   ChangeRecord record;
 };
+
+/// Reserves the backup `name` ("_2"... when taken) in the folder of `backups` that keeps what a change of
+/// this kind replaces (`pre-restore` for a restore, `worlds` for an import), and the place where the moved
+/// items wait. Nothing of the server folder is changed yet.
+[[nodiscard]] Result<ChangeJournal> prepare_change(const Path& server_folder, ChangeRecord record,
+                                                   std::string_view name);
 
 /// Writes the journal, whole or not at all, and flushes it.
 [[nodiscard]] Result<> write_journal(const ChangeJournal& journal);
@@ -39,7 +55,8 @@ struct ChangeJournal {
 /// Where an item of the change goes aside.
 [[nodiscard]] Path aside_path(const ChangeJournal& journal, const std::string& item);
 
-/// Drops a change before any item has moved: its journal, when written, and its hidden backup.
+/// Drops a change before any item has moved: its journal, when written, its hidden backup and the folder
+/// where the items would have waited.
 void abandon_change(const ChangeJournal& journal);
 
 /// Puts the server folder back as it was before the change: each item moved aside goes back to its place, an
@@ -48,11 +65,16 @@ void abandon_change(const ChangeJournal& journal);
 [[nodiscard]] Result<> undo_change(const ChangeJournal& journal);
 
 /// Flushes the new items, makes the backup whole (a world import that replaced nothing keeps none) and
-/// removes the journal.
+/// removes the journal. Items that wait in the server folder are copied into the backup first, and go once
+/// it is whole; a failure before then leaves them for `undo_change`.
 [[nodiscard]] Result<> finish_change(const ChangeJournal& journal);
 
-/// Finishes or undoes each change that a stopped process left in the server's `backups` folder, and tells
-/// the user with `report_start_up_notice`.
+/// Finishes or undoes each change that a stopped process left in the server's `backups` folder or in the
+/// server folder itself, and tells the user with `report_start_up_notice`.
 void recover_interrupted_changes(const Path& server_folder);
+
+/// Whether `name` in the server folder is a folder of moved items (`k_moved_aside_prefix`) that no journal
+/// names: a leftover, which holds no item that is not in place or whole in its backup.
+[[nodiscard]] bool is_left_behind_aside(const Path& server_folder, std::string_view name);
 
 }  // namespace emberkeep

@@ -100,14 +100,11 @@ Result<> restore_backup(AppState& state, const std::string& server_id, const std
   EK_TRY_ASSIGN(const BackupKind kind, detect_backup_kind(backup));
   EK_TRY_ASSIGN(const RestorePlan plan, plan_restore(server_folder, backup, kind));
 
-  const Result<PartialFolder> safety =
-      create_partial_folder(server_folder / "backups" / "pre-restore", generate_id("full-pre-restore"));
-  if (!safety) return fail("복원 전 안전 백업 폴더를 만들지 못했습니다: " + safety.error());
-  ChangeJournal journal{
-      .server_folder = server_folder,
-      .aside = *safety,
-      .record = {.change = "restore", .items = plan.items, .existed = {}},
-  };
+  Result<ChangeJournal> prepared =
+      prepare_change(server_folder, {.change = "restore", .items = plan.items, .existed = {}},
+                     generate_id("full-pre-restore"));
+  if (!prepared) return fail("복원 전 안전 백업 폴더를 만들지 못했습니다: " + prepared.error());
+  ChangeJournal& journal = *prepared;
   if (const Result<> begun = begin_safety_copy(journal); !begun) {
     abandon_change(journal);
     return fail("복원 전 현재 서버 백업에 실패했습니다: " + begun.error());
@@ -116,7 +113,7 @@ Result<> restore_backup(AppState& state, const std::string& server_id, const std
   if (const Result<> done = run_steps(journal, plan.steps); !done) {
     if (const Result<> undone = undo_change(journal); !undone) {
       return fail("백업 복원에 실패했고 자동 롤백도 완료하지 못했습니다. 복원 오류: " + done.error() +
-                  "; 롤백 오류: " + undone.error() + "; 안전 백업: " + safety->partial.string());
+                  "; 롤백 오류: " + undone.error() + "; 안전 백업: " + journal.aside.partial.string());
     }
     return fail("백업 복원에 실패해 복원 전 상태로 되돌렸습니다: " + done.error());
   }

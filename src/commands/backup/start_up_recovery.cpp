@@ -14,7 +14,10 @@ void recover_backups_at_start_up(const Path& server_folder) {
   remove_partial_backups(server_folder);
   for (const Path& entry : list_folder(server_folder).value_or(std::vector<Path>())) {
     const std::string name = entry.filename().string();
-    if (!name.starts_with(k_world_import_staging_prefix) && !is_replacement_copy_name(name)) continue;
+    if (!name.starts_with(k_world_import_staging_prefix) && !is_replacement_copy_name(name) &&
+        !is_left_behind_aside(server_folder, name)) {
+      continue;
+    }
     remove_left_behind(entry, "임시 폴더를");
   }
 }

@@ -77,8 +77,8 @@ Result<std::vector<std::string>> stage(const Path& chosen, const std::array<std:
   return dimensions;
 }
 
-/// Moves the existing targets aside into the hidden import-<stamp> backup, then the staged folders into
-/// their places.
+/// Moves the existing targets aside (into the hidden import-<stamp> backup, or beside them while it lies on
+/// another disk), then the staged folders into their places.
 Result<> swap(const ChangeJournal& journal, const WorldFolderPaths& targets, const WorldFolderPaths& staged) {
   for (const Path& target : targets) {
     const std::string name = target.filename().string();
@@ -98,15 +98,14 @@ Result<> swap(const ChangeJournal& journal, const WorldFolderPaths& targets, con
 /// The journal of an import, written before anything moves; its backup holds the replaced world folders.
 Result<ChangeJournal> begin_import(const Path& server_folder, const WorldFolderPaths& targets,
                                    const std::string& stamp) {
-  ChangeJournal journal{.server_folder = server_folder, .aside = {}, .record = {.change = "import"}};
+  ChangeRecord record{.change = "import"};
   for (const Path& target : targets) {
     const std::string name = target.filename().string();
     if (!is_valid_utf8(name)) return fail("월드 폴더 이름을 읽을 수 없습니다.");
-    journal.record.items.push_back(name);
-    if (path_or_link_exists(target)) journal.record.existed.push_back(name);
+    record.items.push_back(name);
+    if (path_or_link_exists(target)) record.existed.push_back(name);
   }
-  EK_TRY_ASSIGN(journal.aside,
-                create_partial_folder(server_folder / "backups" / "worlds", "import-" + stamp));
+  EK_TRY_ASSIGN(ChangeJournal journal, prepare_change(server_folder, std::move(record), "import-" + stamp));
   if (const Result<> written = write_journal(journal); !written) {
     abandon_change(journal);
     return fail(written.error());
@@ -188,7 +187,12 @@ Result<WorldImportResult> import_world(AppState& state, const std::string& serve
     return fail(journal.error());
   }
   Result<> swapped = swap(*journal, targets, staged);
-  if (swapped) swapped = finish_change(*journal);
+  if (swapped) {
+    // Keeping the replaced world whole is the step that copies it where the backups are on another disk.
+    if (const Result<> finished = finish_change(*journal); !finished) {
+      swapped = fail("기존 월드 백업에 실패했습니다: " + finished.error());
+    }
+  }
   if (!swapped) {
     const Result<> restored = undo_change(*journal);
     std::ignore = remove_tree(staging);
