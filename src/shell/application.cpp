@@ -65,7 +65,8 @@ class Application::Services : public ShellServices {
   void emit_each(std::string_view event, std::span<const std::string_view> payloads_json) override {
     events->emit_each(event, payloads_json);
   }
-  void emit_console_lines(std::string_view server_id, std::span<const std::string_view> payloads_json) override {
+  void emit_console_lines(std::string_view server_id,
+                          std::span<const std::string_view> payloads_json) override {
     events->emit_each("server-log", payloads_json, server_id);
   }
   void request_exit(int code) override { end({.code = code}); }
@@ -266,14 +267,19 @@ Result<> Application::open_window() {
                              .storage_folder = root / "webview",
                              .on_close_requested = [this] { request_close(); },
                              .on_page_lost = [this] { page_holds_close_ = false; },
-                             .on_session_end =
-                                 [this] {
-                                   services_->end({.code = 0});
-                                   registrations_.teardown(handle_);
-                                 },
+                             .on_session_end = [this] { end_session(); },
                          }));
   services_->window = window_.get();
   return {};
+}
+
+void Application::end_session() {
+  services_->end({.code = 0});
+  if (registrations_.session_end) {
+    registrations_.session_end(handle_);
+  } else {
+    registrations_.teardown(handle_);
+  }
 }
 
 void Application::call_invoke_handler(CommandRequest request) {
