@@ -377,6 +377,26 @@ TEST_F(WindowsDesktopOnADisplay, ACancelledSessionEndStopsNothingAndTheAskedWind
   EXPECT_FALSE(ask_to_open_page(L"emberkeep-no-such-session"));
 }
 
+// A run without a window has the session window too, but no page to open: a second start is not told that
+// the page opened, and so goes on to say that the data root is taken.
+TEST_F(WindowsDesktopOnADisplay, ASessionWindowWithoutAPageLeavesTheRequestForItUnanswered) {
+  auto session = SessionWindow::create(L"emberkeep-test-pageless-session", {.end_session = [] {}});
+  ASSERT_TRUE(session) << session.error();
+  std::atomic<bool> is_done = false;
+  std::atomic<bool> opened = true;
+  std::thread asker([&] {
+    opened = ask_to_open_page(L"emberkeep-test-pageless-session");
+    is_done = true;
+  });
+  for (int round = 0; round < 700 && !is_done; ++round) {
+    MSG message{};
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+    std::this_thread::sleep_for(10ms);
+  }
+  asker.join();
+  EXPECT_FALSE(opened);
+}
+
 /// The hidden session window of the process `process_id`, once it is there (bounded wait).
 HWND session_window_of(DWORD process_id) {
   struct Search {
