@@ -65,8 +65,7 @@ class Application::Services : public ShellServices {
   void emit_each(std::string_view event, std::span<const std::string_view> payloads_json) override {
     events->emit_each(event, payloads_json);
   }
-  void emit_console_lines(std::string_view server_id,
-                          std::span<const std::string_view> payloads_json) override {
+  void emit_console_lines(std::string_view server_id, std::span<const std::string_view> payloads_json) override {
     events->emit_each("server-log", payloads_json, server_id);
   }
   void request_exit(int code) override { end({.code = code}); }
