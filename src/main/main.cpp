@@ -20,6 +20,7 @@
 
 #include "main/windows/windows_start.h"
 #include "platform/windows/wide_text.h"
+#include "shell/windows/session_window.h"
 #endif
 
 namespace emberkeep {
@@ -70,6 +71,10 @@ void print_page_address(const Bridge& bridge) {
   const auto application = start_application(arguments, desktop.get());
   if (!application) fail_start_up(desktop.get(), application.error());
   if (!desktop) print_page_address((*application)->bridge());
+#ifdef _WIN32
+  // Windows asks windows, not console programs, before the session ends.
+  const auto session = desktop ? nullptr : watch_session_end(**application);
+#endif
 
   const Ending ending = (*application)->run();
   if (!ending.restart) exit_process(ending.code);

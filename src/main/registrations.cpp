@@ -38,6 +38,14 @@ void teardown_app(const AppHandle& app) {
   drop_app_state(app.state());
 }
 
+/// At the end of the user's session the system ends a program a few seconds after telling it: every server
+/// is asked to stop before any is waited for.
+void end_session(const AppHandle& app) {
+  app.state().shutting_down = true;
+  static_cast<void>(stop_all_running_servers_at_once(app));
+  drop_app_state(app.state());
+}
+
 }  // namespace
 
 Result<Registrations> make_registrations() {
@@ -46,6 +54,7 @@ Result<Registrations> make_registrations() {
       .setup = setup_app,
       .on_close_requested = forward_window_event,
       .teardown = teardown_app,
+      .session_end = end_session,
       .commands = all_commands(),
   };
   EK_TRY_ASSIGN(registrations.context, build_application_context());

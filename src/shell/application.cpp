@@ -273,14 +273,19 @@ Result<> Application::open_window() {
                              .storage_folder = root / "webview",
                              .on_close_requested = [this] { request_close(); },
                              .on_page_lost = [this] { page_holds_close_ = false; },
-                             .on_session_end =
-                                 [this] {
-                                   services_->end({.code = 0});
-                                   registrations_.teardown(handle_);
-                                 },
+                             .on_session_end = [this] { end_session(); },
                          }));
   services_->window = window_.get();
   return {};
+}
+
+void Application::end_session() {
+  services_->end({.code = 0});
+  if (registrations_.session_end) {
+    registrations_.session_end(handle_);
+  } else {
+    registrations_.teardown(handle_);
+  }
 }
 
 void Application::call_invoke_handler(CommandRequest request) {

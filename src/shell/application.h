@@ -32,6 +32,8 @@ struct Registrations {
   std::function<CloseDecision(const AppHandle&)> on_close_requested;
   /// Runs on every way out, after the last short command.
   std::function<void(const AppHandle&)> teardown;
+  /// Runs instead of `teardown` when the user's session ends, where the system gives only a few seconds.
+  std::function<void(const AppHandle&)> session_end;
   CommandTable commands;
   ApplicationContext context;
 };
@@ -62,6 +64,10 @@ class Application {
   /// Keeps the calling thread as the main thread until an exit is requested, the window has closed or the
   /// process is told to end; then tears down.
   Ending run();
+
+  /// The user's session ends (log-off, shut-down): ends the event loop and returns once the servers have
+  /// stopped. Called on the main thread.
+  void end_session();
 
   [[nodiscard]] const AppHandle& handle() const { return handle_; }
   [[nodiscard]] const Bridge& bridge() const { return *bridge_; }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <future>
 
 #include "commands/server/delete_server.h"
@@ -63,6 +64,32 @@ TEST_F(Stop, ExitStopsEveryServerFirst) {
     EXPECT_FALSE(is_fake_server_alive(server));
     EXPECT_EQ(stored_status(server.id), "stopped");
   }
+}
+
+// The session's end leaves a few seconds: every server gets "stop" before any is waited for.
+TEST_F(Stop, AtTheSessionsEndEveryServerIsAskedAtOnceAndAllAreWaitedForTogether) {
+  const std::vector<ServerInstance> servers = {start_fake("alpha", "stop-delay-ms=3000"),
+                                               start_fake("beta", "stop-delay-ms=3000"),
+                                               start_fake("gamma", "stop-delay-ms=3000")};
+  const auto begin = steady_clock::now();
+  auto stopped =
+      std::async(std::launch::async, [&] { return stop_all_running_servers_at_once(app.handle()); });
+  EXPECT_TRUE(wait_for(
+      [&] {
+        return std::ranges::all_of(servers,
+                                   [](const auto& server) { return received_input(server) == "stop\n"; });
+      },
+      1s))
+      << "each was asked within the first second";
+
+  must(stopped.get());
+  EXPECT_LT(steady_clock::now() - begin, 5s) << "three stops of 3 s each, side by side";
+  EXPECT_EQ(running_server_count(app.state()), 0);
+  for (const ServerInstance& server : servers) {
+    EXPECT_FALSE(is_fake_server_alive(server));
+    EXPECT_EQ(stored_status(server.id), "stopped");
+  }
+  EXPECT_THAT(status_events(), ElementsAre("running", "running", "running", "stopped", "stopped", "stopped"));
 }
 
 TEST_F(Stop, AServerThatSurvivesForceStaysInTheTable) {
@@ -142,6 +169,15 @@ TEST_F(StopSlow, StoppingAllGivesAServerTenSecondsAndReportsEachOnce) {
   EXPECT_GE(steady_clock::now() - begin, 10s);
   EXPECT_FALSE(is_fake_server_alive(stubborn));
   EXPECT_THAT(status_events(), ElementsAre("running", "running", "stopped", "stopped"));
+}
+
+TEST_F(StopSlow, AtTheSessionsEndServersThatIgnoreStopShareTheirTenSeconds) {
+  const ServerInstance servers[] = {start_fake("alpha", "ignore=stop"), start_fake("beta", "ignore=stop")};
+  const auto begin = steady_clock::now();
+  must(stop_all_running_servers_at_once(app.handle()));
+  EXPECT_GE(steady_clock::now() - begin, 10s);
+  EXPECT_LT(steady_clock::now() - begin, 15s) << "not ten seconds each";
+  for (const ServerInstance& server : servers) EXPECT_FALSE(is_fake_server_alive(server));
 }
 
 }  // namespace

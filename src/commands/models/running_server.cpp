@@ -28,6 +28,10 @@ void close_input_of_lone_script(const RunningServer& server) {
 
 Result<> stop_child_process(const RunningServer& server, std::chrono::milliseconds limit) {
   ask_to_stop(server);
+  return finish_stop(server, limit);
+}
+
+Result<> finish_stop(const RunningServer& server, std::chrono::milliseconds limit) {
   if (server.process->wait_for(limit).value_or(std::nullopt)) return {};
 
   const Result<> killed = server.process->kill();

@@ -40,6 +40,10 @@ void close_input_of_lone_script(const RunningServer& server);
 /// one of its processes may still be alive after that.
 Result<> stop_child_process(const RunningServer& server, std::chrono::milliseconds limit);
 
+/// The rest of `stop_child_process`, for a server already asked to stop: waits at most `limit` for it to end,
+/// then ends it by force.
+Result<> finish_stop(const RunningServer& server, std::chrono::milliseconds limit);
+
 /// Waits until the last lines of a server that has ended are forwarded. Gives up after a short while, because
 /// a process that left the server's group may keep a stream open.
 void wait_for_last_output(const RunningServer& server);

@@ -42,13 +42,19 @@ Result<ServerInstance> report_stopped(const AppHandle& app, const std::string& s
   return stored;
 }
 
-/// Ends a server that is marked as being stopped. One that survives goes back to its watcher.
-Result<> end_process(AppState& state, const std::string& server_id, const RunningServer& server,
-                     std::chrono::seconds limit) {
-  const Result<> ended = stop_child_process(server, limit);
+/// Ends a server that is marked as being stopped, by `stop`. One that survives goes back to its watcher.
+template <typename Stop>
+Result<> end_process(AppState& state, const std::string& server_id, const RunningServer& server, Stop stop) {
+  const Result<> ended = stop(server);
   if (ended) return {};
   mark_being_stopped(state, server_id, false);
   return fail("서버 프로세스를 종료하지 못했습니다: " + ended.error());
+}
+
+Result<> end_process(AppState& state, const std::string& server_id, const RunningServer& server,
+                     std::chrono::seconds limit) {
+  return end_process(state, server_id, server,
+                     [limit](const RunningServer& running) { return stop_child_process(running, limit); });
 }
 
 RunningServers mark_all_being_stopped(AppState& state) {
@@ -108,6 +114,26 @@ Result<> stop_all_running_servers(const AppHandle& app) {
   Result<> outcome;
   for (const auto& [id, server] : mark_all_being_stopped(app.state())) {
     if (const Result<> ended = end_process(app.state(), id, server, k_stop_all_limit); ended) {
+      std::ignore = report_stopped(app, id, server);
+    } else {
+      outcome = ended;
+    }
+  }
+  return outcome;
+}
+
+Result<> stop_all_running_servers_at_once(const AppHandle& app) {
+  const RunningServers servers = mark_all_being_stopped(app.state());
+  for (const auto& [id, server] : servers) ask_to_stop(server);
+  const auto deadline = std::chrono::steady_clock::now() + k_stop_all_limit;
+  const auto finish_in_time = [deadline](const RunningServer& server) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return finish_stop(server, std::max(left, std::chrono::milliseconds::zero()));
+  };
+  Result<> outcome;
+  for (const auto& [id, server] : servers) {
+    if (const Result<> ended = end_process(app.state(), id, server, finish_in_time); ended) {
       std::ignore = report_stopped(app, id, server);
     } else {
       outcome = ended;

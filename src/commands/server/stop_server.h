@@ -22,6 +22,11 @@ namespace emberkeep {
 /// survives even force.
 [[nodiscard]] Result<> stop_all_running_servers(const AppHandle& app);
 
+/// Stops every running server for the end of the user's session, when the system gives the application only a
+/// few seconds: "stop" goes to all of them first, and then they get 10 seconds together before those still
+/// running are ended by force. Fails, after trying all, when one survives even force.
+[[nodiscard]] Result<> stop_all_running_servers_at_once(const AppHandle& app);
+
 /// Stops every running server and then ends the application with code 0, whether or not all could be ended.
 void exit_app(const AppHandle& app);
 

@@ -52,14 +52,15 @@ bool start_winsock() {
 
 }  // namespace windows
 
+// A bind alone: a socket that listens makes Windows ask the user to let the program through its firewall,
+// though nothing is served here. A bind fails on a port that a listening server holds as a listen would.
 // Without SO_REUSEADDR, which on Windows would let the bind share a port that a server holds; connections
 // that linger after their server has ended never keep a plain bind from succeeding there.
 bool can_listen_on_port(uint16_t port) {
   if (!windows::start_winsock()) return false;
-  const Socket listener(SOCK_STREAM);
+  const Socket probe(SOCK_STREAM);
   sockaddr_in address = socket_address(port);
-  return listener && ::bind(listener.get(), generic(address), sizeof address) == 0 &&
-         ::listen(listener.get(), 1) == 0;
+  return probe && ::bind(probe.get(), generic(address), sizeof address) == 0;
 }
 
 std::optional<std::string> local_address_towards(const std::string& target, uint16_t port) {

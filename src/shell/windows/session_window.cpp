@@ -24,7 +24,9 @@ struct SessionWindowMessages {
     auto* const self = reinterpret_cast<SessionWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
     if (self == nullptr) return ::DefWindowProcW(window, message, wide, wide_long);
     if (message == open_page_message() && open_page_message() != 0) {
-      if (self->handlers_.open_page) self->handlers_.open_page();
+      // A run without a page to open leaves the asker to say that the data root is taken.
+      if (!self->handlers_.open_page) return 0;
+      self->handlers_.open_page();
       return k_page_opened;
     }
     switch (message) {
@@ -53,8 +55,8 @@ Result<std::unique_ptr<SessionWindow>> SessionWindow::create(const std::wstring&
   ::RegisterClassExW(&window_class);  // fails harmlessly for a later window of the process
   std::unique_ptr<SessionWindow> session(new SessionWindow(std::move(handlers)));
   // Top-level (no parent, not HWND_MESSAGE) and never shown; a tool window stays off the taskbar.
-  const HWND window = ::CreateWindowExW(WS_EX_TOOLWINDOW, k_window_class, instance_name.c_str(), WS_POPUP, 0, 0,
-                                        0, 0, nullptr, nullptr, instance, nullptr);
+  const HWND window = ::CreateWindowExW(WS_EX_TOOLWINDOW, k_window_class, instance_name.c_str(), WS_POPUP, 0,
+                                        0, 0, 0, nullptr, nullptr, instance, nullptr);
   if (window == nullptr) return fail(windows::last_windows_error_text());
   ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(session.get()));
   session->window_ = window;

@@ -8,8 +8,8 @@
 
 namespace emberkeep {
 
-/// The hidden top-level window of a run with a desktop, titled with the run's instance name (one per data
-/// root). Windows asks every top-level window before a log-off, shut-down or restart (a message-only
+/// The hidden top-level window of a run, with or without a desktop, titled with the run's instance name (one
+/// per data root). Windows asks every top-level window before a log-off, shut-down or restart (a message-only
 /// window is not asked, and a program that has loaded user32 gets no console event for them); a second start
 /// on the same data root finds the window by its title and asks it to open the page again. Lives on the
 /// thread that made it, whose message loop serves it.
@@ -20,7 +20,7 @@ class SessionWindow {
   static constexpr wchar_t k_shutdown_reason[] = L"Minecraft 서버를 저장하고 종료하는 중입니다.";
 
   struct Handlers {
-    /// A second start asks for the page.
+    /// A second start asks for the page. Without it the request is not understood.
     std::function<void()> open_page;
     /// The session ends: returns once the servers have stopped; the system ends the process after.
     std::function<void()> end_session;

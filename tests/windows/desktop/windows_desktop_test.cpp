@@ -1,18 +1,24 @@
 #include "shell/windows/windows_desktop.h"
 
 #include <gmock/gmock.h>
+#include <httplib.h>
 #include <windows.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "commands/storage/registry.h"
+#include "fixtures/fake_server/fake_server.h"
+#include "fixtures/support/sandbox.h"
 #include "shell/main_loop.h"
 #include "shell/windows/notification_icon.h"
 #include "shell/windows/session_window.h"
@@ -198,21 +204,37 @@ TEST_F(WindowsDesktopOnADisplay, AnErrorIsShownInAMessageBoxAndTheFolderDialogCa
   }
 }
 
-/// emberkeep.exe beside this program, in window mode on a fresh data root.
+/// emberkeep.exe beside this program on `data_root`: in window mode, or headless with its output in
+/// `headless_output`.
 class RunningApplication {
  public:
-  explicit RunningApplication(const std::filesystem::path& data_root) {
+  explicit RunningApplication(const std::filesystem::path& data_root,
+                              const std::optional<std::filesystem::path>& headless_output = std::nullopt) {
     const std::filesystem::path program = beside_this_program(L"emberkeep.exe");
+    wchar_t earlier_root[MAX_PATH + 1] = {};
+    const bool had_root = ::GetEnvironmentVariableW(L"EMBERKEEP_DATA_ROOT", earlier_root, MAX_PATH + 1) != 0;
     ::SetEnvironmentVariableW(L"EMBERKEEP_DATA_ROOT", data_root.c_str());
     std::wstring command_line = L"\"" + program.native() + L"\" --port 0";
     STARTUPINFOW startup{.cb = sizeof(STARTUPINFOW)};
+    HANDLE output = nullptr;
+    if (headless_output) {
+      command_line += L" --headless";
+      SECURITY_ATTRIBUTES inherited{.nLength = sizeof(SECURITY_ATTRIBUTES), .bInheritHandle = TRUE};
+      output = ::CreateFileW(headless_output->c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             &inherited, CREATE_ALWAYS, 0, nullptr);
+      startup.dwFlags = STARTF_USESTDHANDLES;
+      startup.hStdOutput = output;
+      startup.hStdError = output;
+    }
     PROCESS_INFORMATION process{};
-    is_started_ = ::CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                   nullptr, &startup, &process) != FALSE;
-    ::SetEnvironmentVariableW(L"EMBERKEEP_DATA_ROOT", nullptr);
+    is_started_ = ::CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, output != nullptr,
+                                   0, nullptr, nullptr, &startup, &process) != FALSE;
+    if (output != nullptr) ::CloseHandle(output);
+    ::SetEnvironmentVariableW(L"EMBERKEEP_DATA_ROOT", had_root ? earlier_root : nullptr);
     if (!is_started_) return;
     ::CloseHandle(process.hThread);
     process_ = process.hProcess;
+    process_id_ = process.dwProcessId;
   }
   RunningApplication(const RunningApplication&) = delete;
   ~RunningApplication() {
@@ -222,6 +244,7 @@ class RunningApplication {
   }
 
   [[nodiscard]] bool is_started() const { return is_started_; }
+  [[nodiscard]] DWORD process_id() const { return process_id_; }
 
   /// Its icon's window, once it is there (bounded wait).
   [[nodiscard]] HWND tray_window() const {
@@ -246,6 +269,7 @@ class RunningApplication {
  private:
   bool is_started_ = false;
   HANDLE process_ = nullptr;
+  DWORD process_id_ = 0;
 };
 
 /// The whole application's runs: emberkeep.exe beside this program, a fresh data root for them, removed
@@ -351,6 +375,141 @@ TEST_F(WindowsDesktopOnADisplay, ACancelledSessionEndStopsNothingAndTheAskedWind
   asker.join();
   EXPECT_EQ(opened, 1);
   EXPECT_FALSE(ask_to_open_page(L"emberkeep-no-such-session"));
+}
+
+// A run without a window has the session window too, but no page to open: a second start is not told that
+// the page opened, and so goes on to say that the data root is taken.
+TEST_F(WindowsDesktopOnADisplay, ASessionWindowWithoutAPageLeavesTheRequestForItUnanswered) {
+  auto session = SessionWindow::create(L"emberkeep-test-pageless-session", {.end_session = [] {}});
+  ASSERT_TRUE(session) << session.error();
+  std::atomic<bool> is_done = false;
+  std::atomic<bool> opened = true;
+  std::thread asker([&] {
+    opened = ask_to_open_page(L"emberkeep-test-pageless-session");
+    is_done = true;
+  });
+  for (int round = 0; round < 700 && !is_done; ++round) {
+    MSG message{};
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+    std::this_thread::sleep_for(10ms);
+  }
+  asker.join();
+  EXPECT_FALSE(opened);
+}
+
+/// The hidden session window of the process `process_id`, once it is there (bounded wait).
+HWND session_window_of(DWORD process_id) {
+  struct Search {
+    DWORD process_id;
+    HWND found = nullptr;
+  } search{.process_id = process_id};
+  const auto visit = [](HWND window, LPARAM data) -> BOOL {
+    auto* const wanted = reinterpret_cast<Search*>(data);
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(window, &owner);
+    wchar_t name[64] = {};
+    ::GetClassNameW(window, name, 64);
+    if (owner != wanted->process_id || std::wstring_view(name) != SessionWindow::k_window_class) return TRUE;
+    wanted->found = window;
+    return FALSE;
+  };
+  for (int round = 0; round < 200 && search.found == nullptr; ++round) {
+    ::EnumWindows(visit, reinterpret_cast<LPARAM>(&search));
+    if (search.found == nullptr) std::this_thread::sleep_for(50ms);
+  }
+  return search.found;
+}
+
+/// The rest of the first line of `file` that begins with `prefix`; none after 60 s.
+std::optional<std::string> line_after(const std::filesystem::path& file, const std::string& prefix) {
+  for (int round = 0; round < 1200; ++round) {
+    const std::string text = read_file(file);
+    if (const size_t at = text.find(prefix); at != std::string::npos) {
+      const size_t end = text.find_first_of("\r\n", at);
+      if (end != std::string::npos) return text.substr(at + prefix.size(), end - at - prefix.size());
+    }
+    std::this_thread::sleep_for(50ms);
+  }
+  return std::nullopt;
+}
+
+/// Three fake servers on a data root of their own, each taking 3 s to save after "stop", and one run of
+/// emberkeep.exe that starts them and is told that the user's session ends. Windows ends a program without a
+/// visible window about 5 s after the end: every server must have had "stop" by then. What only a real
+/// Windows shows: that the system waits while the reason is listed, and the time it gives.
+class SessionEnd : public WindowsApplicationOnADisplay {
+ protected:
+  /// Starts every server through the bridge of the run that gave `address`, then ends the session.
+  void stop_at_the_sessions_end(const RunningApplication& application, const std::string& address) {
+    std::smatch parts;
+    ASSERT_TRUE(std::regex_match(address, parts, std::regex(R"(http://127\.0\.0\.1:(\d+)/#token=(\w+))")))
+        << address;
+    httplib::Client bridge("127.0.0.1", std::stoi(parts[1]));
+    bridge.set_read_timeout(30s);
+    for (const ServerInstance& server : servers) {
+      const auto started = bridge.Post("/ipc/start_server", {{"X-Emberkeep-Token", parts[2].str()}},
+                                       R"({"serverId":")" + server.id + R"("})", "application/json");
+      ASSERT_TRUE(started && started->status == 200) << (started ? started->body : "no answer");
+      ASSERT_TRUE(wait_for_console(server)) << server.id;
+    }
+    const HWND session = session_window_of(application.process_id());
+    ASSERT_NE(session, nullptr);
+
+    using std::chrono::steady_clock;
+    const auto begin = steady_clock::now();
+    std::vector<std::optional<steady_clock::duration>> asked(servers.size());
+    std::atomic<bool> is_over = false;
+    std::thread watcher([&] {
+      for (int round = 0; round < 4000 && !is_over; ++round) {
+        for (size_t index = 0; index < servers.size(); ++index) {
+          if (!asked[index] && received_input(servers[index]) == "stop\n")
+            asked[index] = steady_clock::now() - begin;
+        }
+        std::this_thread::sleep_for(10ms);
+      }
+    });
+    EXPECT_EQ(::SendMessageW(session, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+    DWORD_PTR answer = 0;
+    ::SendMessageTimeoutW(session, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 30'000, &answer);
+    const auto ended = steady_clock::now() - begin;
+    is_over = true;
+    watcher.join();
+
+    for (size_t index = 0; index < servers.size(); ++index) {
+      SCOPED_TRACE(servers[index].id);
+      ASSERT_TRUE(asked[index].has_value()) << "never asked to stop";
+      EXPECT_LT(*asked[index], 1s) << "asked within the first second";
+      EXPECT_FALSE(is_fake_server_alive(servers[index]));
+      EXPECT_EQ(must(find_server(servers[index].id)).status, "stopped");
+    }
+    EXPECT_LT(ended, 5s) << "about 4 s: three stops of 3 s, side by side";
+    EXPECT_EQ(application.exit_code(30s), 0u);
+  }
+
+  Sandbox sandbox;
+  const std::vector<ServerInstance> servers = {add_fake_server(sandbox, "alpha", "stop-delay-ms=3000"),
+                                               add_fake_server(sandbox, "beta", "stop-delay-ms=3000"),
+                                               add_fake_server(sandbox, "gamma", "stop-delay-ms=3000")};
+};
+
+TEST_F(SessionEnd, InWindowModeEveryServerIsAskedToStopAtOnce) {
+  ASSERT_TRUE(browser.is_set());
+  const RunningApplication application(sandbox.root());
+  ASSERT_TRUE(application.is_started());
+  const std::vector<std::string> opened = browser.addresses(1);
+  ASSERT_EQ(opened.size(), 1u);
+  stop_at_the_sessions_end(application, opened[0]);
+}
+
+// Without a window the run has the same hidden session window: a console program that has loaded user32
+// gets no console event at the session's end.
+TEST_F(SessionEnd, WithoutAWindowEveryServerIsAskedToStopAtOnceToo) {
+  const std::filesystem::path output = sandbox.root().parent_path() / "headless-output.txt";
+  const RunningApplication application(sandbox.root(), output);
+  ASSERT_TRUE(application.is_started());
+  const std::optional<std::string> address = line_after(output, "Emberkeep UI: ");
+  ASSERT_TRUE(address) << read_file(output);
+  stop_at_the_sessions_end(application, *address);
 }
 
 }  // namespace
