@@ -41,9 +41,14 @@ class Tasks : public BackupTest {
 TEST_F(Tasks, OtherCommandsAnswerWhileABackupOrARestoreCopies) {
   add_full_server();
   const std::string world = backup("world").id;
-  for (const auto& [name, arguments] : std::vector<std::pair<std::string, std::string>>{
-           {"create_backup", R"({"serverId":"alpha","kind":"full"})"},
-           {"restore_backup", R"({"serverId":"alpha","backupId":")" + world + "\"}"}}) {
+  struct Case {
+    std::string name;
+    std::string arguments;
+    std::string refusal;
+  };
+  for (const auto& [name, arguments, refusal] : std::vector<Case>{
+           {"create_backup", R"({"serverId":"alpha","kind":"full"})", k_making_backup.refusal},
+           {"restore_backup", R"({"serverId":"alpha","backupId":")" + world + "\"}", k_server_busy}}) {
     SCOPED_TRACE(name);
     // The long command stops at the first file it copies until the other commands have answered. (Not at a
     // write: the atomic writes of small files, which the registry's readers wait for, are no copy.)
@@ -68,7 +73,7 @@ TEST_F(Tasks, OtherCommandsAnswerWhileABackupOrARestoreCopies) {
     EXPECT_TRUE(listed.get().has_value());
     // A second change of the same server waits for none: it is refused.
     EXPECT_EQ(error_of(send("restore_backup", R"({"serverId":"alpha","backupId":")" + world + "\"}").get()),
-              k_server_busy);
+              refusal);
 
     released.set_value();
     ASSERT_EQ(copying.wait_for(10s), std::future_status::ready);

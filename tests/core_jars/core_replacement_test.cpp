@@ -9,6 +9,7 @@
 #include "commands/core/jar_swap.h"
 #include "commands/core/server_jar.h"
 #include "commands/core/update_check.h"
+#include "commands/models/server_change.h"
 #include "commands/storage/core_metadata_file.h"
 #include "core_jars/core_jars_fixture.h"
 
@@ -203,8 +204,8 @@ TEST_F(CoreReplacementTest, RefusesASecondReplacementOfTheSameJar) {
   });
 
   must(update(server));
-  const auto busy = testing::HasSubstr("이미 교체하는 중");
-  EXPECT_THAT(*answers.lock(), ElementsAre(busy, busy, "(no error)"));
+  const std::string updating = k_updating_core.refusal;
+  EXPECT_THAT(*answers.lock(), ElementsAre(updating, updating, "(no error)"));
 }
 
 TEST_F(CoreReplacementTest, AFailureAfterTheSwapPutsTheSavedJarBack) {

@@ -283,12 +283,15 @@ TEST_F(Engine, WithoutARunLogTheConsoleIsAskedAndTheStopCancelled) {
 
 TEST_F(Engine, AServerWhoseMarkIsHeldIsNotTouched) {
   add_fake_server(sandbox);
-  const auto held = try_claim_server(app.state(), "alpha");
-  const ScheduleRunRecord record = run_one(entry("start", ScheduleAction::Start, k_due));
-  EXPECT_EQ(record.status, ScheduleRunStatus::Failed);
-  EXPECT_EQ(record.message, "시작 예약 실행에 실패했습니다.");
-  EXPECT_EQ(record.error, k_server_busy);
-  EXPECT_FALSE(is_running());
+  {
+    // The record says what holds the mark.
+    const auto held = must(claim_server(app.state(), "alpha", k_making_backup));
+    const ScheduleRunRecord record = run_one(entry("start", ScheduleAction::Start, k_due));
+    EXPECT_EQ(record.status, ScheduleRunStatus::Failed);
+    EXPECT_EQ(record.message, "시작 예약 실행에 실패했습니다.");
+    EXPECT_EQ(record.error, k_making_backup.refusal);
+    EXPECT_FALSE(is_running());
+  }
 
   poison(app.state().busy_server_ids);
   app.state().busy_server_ids.lock()->clear();
