@@ -81,21 +81,9 @@ const std::vector<std::pair<std::string, std::function<std::string(ChangeMarks&)
 
 TEST_P(ChangeMarks, WhatComesWhileAChangeRunsIsRefusedWithTheHoldersText) {
   const Holder& holder = GetParam();
-  std::promise<void> released;
-  std::shared_future<void> release = released.get_future().share();
-  std::promise<void> reached;
-  bool first = true;
-  const std::thread::id main_thread = std::this_thread::get_id();
-  const SystemCallHook hook([&](std::string_view call) {
-    if (call == holder.pauses_at && std::this_thread::get_id() != main_thread && first) {
-      first = false;
-      reached.set_value();
-      release.wait_for(10s);
-    }
-    return true;
-  });
+  SystemCallStop stop(holder.pauses_at);
   std::future<std::string> held = std::async(std::launch::async, [&] { return holder.run(*this); });
-  ASSERT_EQ(reached.get_future().wait_for(10s), std::future_status::ready);
+  ASSERT_TRUE(stop.reached());
 
   for (const auto& [name, call] : k_refused) {
     SCOPED_TRACE(name);
@@ -104,7 +92,7 @@ TEST_P(ChangeMarks, WhatComesWhileAChangeRunsIsRefusedWithTheHoldersText) {
     EXPECT_EQ(call(*this), let_in ? k_nothing_to_launch : holder.refusal);
   }
 
-  released.set_value();
+  stop.release();
   ASSERT_EQ(held.wait_for(10s), std::future_status::ready);
   EXPECT_EQ(held.get(), "(no error)");
   EXPECT_THAT(*state().busy_server_ids.lock(), IsEmpty());
