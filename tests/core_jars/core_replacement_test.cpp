@@ -198,14 +198,20 @@ TEST_F(CoreReplacementTest, AServerStartedDuringTheDownloadKeepsItsJarAndBlocksE
 TEST_F(CoreReplacementTest, RefusesASecondReplacementOfTheSameJar) {
   const ServerInstance server = created("paper");
   const ServerInstance other = created("purpur");
+  // Each refusal says what runs.
+  const std::pair<std::function<Result<>()>, std::string> holders[] = {
+      {[&] { return update(server); }, k_updating_core.refusal},
+      {[&] { return download(server); }, k_downloading_core.refusal},
+  };
   Guarded<std::vector<std::string>> answers;
-  during_next_download([&] {
-    *answers.lock() = {error_of(download(server)), error_of(roll_back(server)), error_of(download(other))};
-  });
+  for (const auto& [hold, refusal] : holders) {
+    during_next_download([&] {
+      *answers.lock() = {error_of(download(server)), error_of(roll_back(server)), error_of(download(other))};
+    });
 
-  must(update(server));
-  const std::string updating = k_updating_core.refusal;
-  EXPECT_THAT(*answers.lock(), ElementsAre(updating, updating, "(no error)"));
+    must(hold());
+    EXPECT_THAT(*answers.lock(), ElementsAre(refusal, refusal, "(no error)"));
+  }
 }
 
 TEST_F(CoreReplacementTest, AFailureAfterTheSwapPutsTheSavedJarBack) {
