@@ -133,7 +133,9 @@ INSTANTIATE_TEST_SUITE_P(
                [](ChangeMarks& test) { return error_of(delete_server(test.state(), "alpha", true)); }}),
     [](const testing::TestParamInfo<Holder>& row) { return row.param.name; });
 
-TEST_F(BackupTest, TheSettingsAreSavedWhileTheServerRunsAndItIsNotDeleted) {
+using WhileTheServerRuns = BackupTest;
+
+TEST_F(WhileTheServerRuns, TheSettingsAreSavedAndTheServerIsNotDeleted) {
   add_full_server();
   must(remove_file(server_path("runtime.json")));
   mark_running();
