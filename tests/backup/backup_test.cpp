@@ -24,6 +24,25 @@ class IdleProcess : public ChildProcess {
 
 namespace fs = std::filesystem;
 
+SystemCallStop::SystemCallStop(std::string call)
+    : hook_([this, call = std::move(call)](std::string_view made) {
+        if (made == call && std::this_thread::get_id() != stopping_thread_ && first_) {
+          first_ = false;
+          reached_.set_value();
+          release_.wait_for(std::chrono::seconds(10));
+        }
+        return true;
+      }) {}
+
+bool SystemCallStop::reached() {
+  return reached_.get_future().wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+}
+
+void SystemCallStop::release() {
+  if (!is_released_) released_.set_value();
+  is_released_ = true;
+}
+
 TreeContent tree_content(const Path& folder) {
   TreeContent content;
   if (!fs::exists(fs::symlink_status(folder))) return content;

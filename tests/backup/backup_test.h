@@ -3,10 +3,12 @@
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "commands/backup/backup_sets.h"
@@ -51,6 +53,28 @@ enum class BackupsPlace {
 
 inline constexpr std::string_view k_no_other_disk =
     "no other disk: /dev/shm is missing or on the test folder's own file system";
+
+/// Stops the first `call` that another thread makes until it is released, for at most 10 seconds, so that a
+/// test can see what answers while a command is half done.
+class SystemCallStop {
+ public:
+  explicit SystemCallStop(std::string call);
+  SystemCallStop(const SystemCallStop&) = delete;
+  ~SystemCallStop() { release(); }
+
+  /// Whether the call was made within 10 seconds.
+  [[nodiscard]] bool reached();
+  void release();
+
+ private:
+  std::promise<void> released_;
+  std::shared_future<void> release_ = released_.get_future().share();
+  std::promise<void> reached_;
+  bool first_ = true;
+  bool is_released_ = false;
+  const std::thread::id stopping_thread_ = std::this_thread::get_id();
+  const SystemCallHook hook_;
+};
 
 /// Everything below a folder, relative path to "folder", "file:<bytes>" or "link:<target>"; links are not
 /// followed.

@@ -313,7 +313,8 @@ TEST_F(Restore, RefusesBeforeCopyingAnything) {
   EXPECT_EQ(restore("world-1"), "server.properties의 level-name 값이 안전하지 않습니다.");
   write("server.properties", "level-name=world\n");
   {
-    const ServerChangeClaim claim = must(claim_server_for_change(app.state(), "alpha", "running"));
+    const ServerChangeClaim claim =
+        must(claim_server_for_change(app.state(), "alpha", "running", k_replacing_files));
     EXPECT_EQ(restore("world-1"), k_server_busy);
   }
   mark_running();

@@ -142,7 +142,8 @@ TEST_F(Worlds, OnlyAStoppedOrCrashedServerImports) {
   EXPECT_EQ(error_of(import(sandbox.path("plain"))), refusal);
   app.state().running_servers.lock()->clear();
   {
-    const ServerChangeClaim claim = must(claim_server_for_change(app.state(), "alpha", "running"));
+    const ServerChangeClaim claim =
+        must(claim_server_for_change(app.state(), "alpha", "running", k_replacing_files));
     EXPECT_EQ(error_of(import(sandbox.path("plain"))), k_server_busy);
   }
   EXPECT_EQ(read("world/level.dat"), "overworld");

@@ -9,6 +9,7 @@
 #include "commands/core/jar_swap.h"
 #include "commands/core/server_jar.h"
 #include "commands/core/update_check.h"
+#include "commands/models/server_change.h"
 #include "commands/storage/core_metadata_file.h"
 #include "core_jars/core_jars_fixture.h"
 
@@ -197,14 +198,20 @@ TEST_F(CoreReplacementTest, AServerStartedDuringTheDownloadKeepsItsJarAndBlocksE
 TEST_F(CoreReplacementTest, RefusesASecondReplacementOfTheSameJar) {
   const ServerInstance server = created("paper");
   const ServerInstance other = created("purpur");
+  // Each refusal says what runs.
+  const std::pair<std::function<Result<>()>, std::string> holders[] = {
+      {[&] { return update(server); }, k_updating_core.refusal},
+      {[&] { return download(server); }, k_downloading_core.refusal},
+  };
   Guarded<std::vector<std::string>> answers;
-  during_next_download([&] {
-    *answers.lock() = {error_of(download(server)), error_of(roll_back(server)), error_of(download(other))};
-  });
+  for (const auto& [hold, refusal] : holders) {
+    during_next_download([&] {
+      *answers.lock() = {error_of(download(server)), error_of(roll_back(server)), error_of(download(other))};
+    });
 
-  must(update(server));
-  const auto busy = testing::HasSubstr("이미 교체하는 중");
-  EXPECT_THAT(*answers.lock(), ElementsAre(busy, busy, "(no error)"));
+    must(hold());
+    EXPECT_THAT(*answers.lock(), ElementsAre(refusal, refusal, "(no error)"));
+  }
 }
 
 TEST_F(CoreReplacementTest, AFailureAfterTheSwapPutsTheSavedJarBack) {

@@ -93,7 +93,7 @@ TEST_F(MapInstall, RefusesBeforeTouchingAnything) {
   EXPECT_EQ(error_of(install_dynmap_plugin(app.state(), "unknown")), "서버를 찾을 수 없습니다.");
 
   const ServerInstance busy = sandbox.add_server("busy");
-  const auto claim = must(claim_server_for_change(app.state(), "busy", "running"));
+  const auto claim = must(claim_server_for_change(app.state(), "busy", "running", k_replacing_files));
   EXPECT_EQ(error_of(install_dynmap_plugin(app.state(), "busy")), k_server_busy);
   EXPECT_FALSE(path_exists(Path(busy.path) / "plugins"));
 }

@@ -154,11 +154,12 @@ TEST_F(Plugins, ARunningServerIsRefusedBeforeAnythingElseAndWithoutABackup) {
 TEST_F(Plugins, WhileAnotherChangeHoldsTheServerNothingChangesOrStartsIt) {
   sandbox.write(plugins / "x.jar", first_jar);
   {
-    const auto claim = must(claim_server_for_change(app.state(), server.id, "running"));
+    const auto claim = must(claim_server_for_change(app.state(), server.id, "running", k_replacing_files));
     EXPECT_EQ(error_of(add("y.jar", first_jar)), k_server_busy);
     EXPECT_EQ(error_of(remove("x.jar")), k_server_busy);
     EXPECT_EQ(error_of(start_server(app.handle(), server.id)), k_server_busy);
-    EXPECT_EQ(error_of(claim_server_for_change(app.state(), "beta", "running")), "(no error)");
+    EXPECT_EQ(error_of(claim_server_for_change(app.state(), "beta", "running", k_replacing_files)),
+              "(no error)");
   }
   must(remove("x.jar"));
   EXPECT_THAT(plugin_names(), IsEmpty());

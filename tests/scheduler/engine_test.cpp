@@ -10,6 +10,7 @@
 #include "commands/scheduler/schedule_commands.h"
 #include "commands/scheduler/scheduled_actions.h"
 #include "commands/server/console_log.h"
+#include "commands/server/stop_server.h"
 #include "commands/storage/registry.h"
 #include "fixtures/disk_calls/disk_calls.h"
 #include "platform/child_process.h"
@@ -283,17 +284,61 @@ TEST_F(Engine, WithoutARunLogTheConsoleIsAskedAndTheStopCancelled) {
 
 TEST_F(Engine, AServerWhoseMarkIsHeldIsNotTouched) {
   add_fake_server(sandbox);
-  const auto held = try_claim_server(app.state(), "alpha");
-  const ScheduleRunRecord record = run_one(entry("start", ScheduleAction::Start, k_due));
-  EXPECT_EQ(record.status, ScheduleRunStatus::Failed);
-  EXPECT_EQ(record.message, "시작 예약 실행에 실패했습니다.");
-  EXPECT_EQ(record.error, k_server_busy);
-  EXPECT_FALSE(is_running());
+  {
+    // The record says what holds the mark.
+    const auto held = must(claim_server(app.state(), "alpha", k_making_backup));
+    const ScheduleRunRecord record = run_one(entry("start", ScheduleAction::Start, k_due));
+    EXPECT_EQ(record.status, ScheduleRunStatus::Failed);
+    EXPECT_EQ(record.message, "시작 예약 실행에 실패했습니다.");
+    EXPECT_EQ(record.error, k_making_backup.refusal);
+    EXPECT_FALSE(is_running());
+  }
 
   poison(app.state().busy_server_ids);
   app.state().busy_server_ids.lock()->clear();
   EXPECT_EQ(run_one(entry("start", ScheduleAction::Start, k_due)).error, k_server_busy);
   EXPECT_FALSE(is_running());
+}
+
+TEST_F(Engine, AStartDuringAScheduledRestartIsRefusedAndOneDuringAScheduledBackupComesIn) {
+  const ServerInstance server = start_fake();
+  sandbox.write(Path(server.path) / "world" / "level.dat", "level");
+  ScheduleEntry restart = entry("restart", ScheduleAction::Restart, k_due);
+  ScheduleEntry backup = entry("backup", ScheduleAction::Backup, k_due);
+  for (ScheduleEntry* scheduled : {&restart, &backup}) {
+    scheduled->backup_after_stop = true;
+    scheduled->backup_kind = "world";
+  }
+  const std::pair<ScheduleEntry, std::string> cases[] = {
+      {restart, k_running_schedule.refusal},
+      {backup, "(no error)"},
+  };
+  for (const auto& [scheduled, answer] : cases) {
+    SCOPED_TRACE(scheduled.id);
+    if (scheduled.action == ScheduleAction::Backup) must(stop_server(app.handle(), "alpha"));
+    // The run waits while its backup is being made whole: the server is stopped then.
+    std::promise<void> reached;
+    std::promise<void> released;
+    std::shared_future<void> release = released.get_future().share();
+    before_rename = [&, first = true](std::string_view to) mutable {
+      if (first && to.find("world-") != std::string_view::npos) {
+        first = false;
+        reached.set_value();
+        release.wait_for(10s);
+      }
+      return true;
+    };
+    std::future<ScheduleRunRecord> record =
+        std::async(std::launch::async, [&] { return run_one(scheduled); });
+    ASSERT_EQ(reached.get_future().wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(error_of(start_server(app.handle(), "alpha")), answer);
+    released.set_value();
+    ASSERT_EQ(record.wait_for(30s), std::future_status::ready);
+    before_rename = nullptr;
+    EXPECT_EQ(record.get().status, ScheduleRunStatus::Completed);
+    EXPECT_TRUE(is_running());
+    EXPECT_TRUE(wait_for_console(server));
+  }
 }
 
 TEST_F(Engine, AFinishThatCannotBeStoredIsReportedOnceAndItsActionNotRepeated) {

@@ -135,7 +135,7 @@ Result<BackupInfo> create_backup_command(AppState& state, const std::string& ser
   // No change of the server's files, such as a restore, runs during the copy; the scheduler's backups are
   // made under the mark that its run holds.
   EK_TRY_ASSIGN(const ServerChangeClaim claim,
-                claim_server_for_change(state, server_id, k_running_backup_refusal));
+                claim_server_for_change(state, server_id, k_running_backup_refusal, k_making_backup));
   return create_backup(state, server_id, kind, false);
 }
 

@@ -92,7 +92,7 @@ Result<> run_steps(const ChangeJournal& journal, const std::vector<RestoreStep>&
 
 Result<> restore_backup(AppState& state, const std::string& server_id, const std::string& backup_id) {
   EK_TRY_ASSIGN(const ServerChangeClaim claim,
-                claim_server_for_change(state, server_id, k_running_backup_refusal));
+                claim_server_for_change(state, server_id, k_running_backup_refusal, k_replacing_files));
   EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));
   const Path server_folder = path_from_utf8(server.path);
   EK_TRY(safe_file_name(backup_id, "백업"));

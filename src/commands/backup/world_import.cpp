@@ -156,7 +156,8 @@ Result<std::optional<WorldFolderCandidate>> select_world_folder(const AppHandle&
 Result<WorldImportResult> import_world(AppState& state, const std::string& server_id,
                                        const std::string& source_path) {
   EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));
-  EK_TRY_ASSIGN(const ServerChangeClaim claim, claim_server_for_change(state, server_id, k_not_stopped));
+  EK_TRY_ASSIGN(const ServerChangeClaim claim,
+                claim_server_for_change(state, server_id, k_not_stopped, k_replacing_files));
   if (server.status != "stopped" && server.status != "error") return fail(std::string(k_not_stopped));
   const Path server_folder = path_from_utf8(server.path);
 

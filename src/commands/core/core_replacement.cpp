@@ -47,10 +47,11 @@ Result<> ensure_server_not_running(AppState& state, const std::string& server_id
   return {};
 }
 
-Result<> download_core_with_rollback(const AppHandle& app, const ServerInstance& server) {
+Result<> download_core_with_rollback(const AppHandle& app, const ServerInstance& server,
+                                     const ServerChange& change) {
   // Two replacements of one jar would share the temporary file. The second is refused instead of kept
   // waiting, because a rollback runs on the main thread.
-  EK_TRY_ASSIGN(const auto claim, claim_server_for_change(app.state(), server.id, k_running_refusal));
+  EK_TRY_ASSIGN(const auto claim, claim_server_for_change(app.state(), server.id, k_running_refusal, change));
   EK_TRY_ASSIGN(const auto saved_jar, backup_server_jar(server));
 
   const auto installed = install_core_jar(app, server);
@@ -67,7 +68,7 @@ Result<> download_core_with_rollback(const AppHandle& app, const ServerInstance&
 Result<> download_core(const AppHandle& app, const std::string& server_id) {
   EK_TRY(ensure_server_not_running(app.state(), server_id));
   EK_TRY_ASSIGN(const auto server, find_server(server_id));
-  return download_core_with_rollback(app, server);
+  return download_core_with_rollback(app, server, k_downloading_core);
 }
 
 Result<> update_core(const AppHandle& app, const std::string& server_id) {
@@ -75,13 +76,14 @@ Result<> update_core(const AppHandle& app, const std::string& server_id) {
   EK_TRY_ASSIGN(const auto server, find_server(server_id));
   EK_TRY_ASSIGN(const auto metadata, read_managed_core_metadata(server));
   EK_TRY(ensure_auto_managed_core(server.core, metadata));
-  return download_core_with_rollback(app, server);
+  return download_core_with_rollback(app, server, k_updating_core);
 }
 
 Result<> rollback_core(AppState& state, const std::string& server_id) {
   EK_TRY(ensure_server_not_running(state, server_id));
   EK_TRY_ASSIGN(const auto server, find_server(server_id));
-  EK_TRY_ASSIGN(const auto claim, claim_server_for_change(state, server.id, k_running_refusal));
+  EK_TRY_ASSIGN(const auto claim,
+                claim_server_for_change(state, server.id, k_running_refusal, k_rolling_back_core));
   const auto saved_jar = newest_valid_jar_backup(server);
   if (!saved_jar) return fail("백업된 server.jar가 없습니다.");
   EK_TRY(forget_installed_build(server));

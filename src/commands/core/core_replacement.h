@@ -3,6 +3,7 @@
 #include <string>
 
 #include "commands/dispatch/app_handle.h"
+#include "commands/models/server_change.h"
 #include "commands/models/server_instance.h"
 #include "platform/result.h"
 
@@ -15,9 +16,11 @@ namespace emberkeep {
 [[nodiscard]] Result<> ensure_server_not_running(AppState& state, const std::string& server_id);
 
 /// Saves the current server.jar in backups/jars and installs the core's jar anew; when that fails, puts the
-/// saved jar back and says so in the error. Blocks for the whole download, holding the server's change mark:
-/// fails at once when the server runs or another change holds the mark, and no start comes in meanwhile.
-[[nodiscard]] Result<> download_core_with_rollback(const AppHandle& app, const ServerInstance& server);
+/// saved jar back and says so in the error. Blocks for the whole download, holding the server's change mark
+/// for `change`: fails at once when the server runs or another change holds the mark, and no start comes in
+/// meanwhile.
+[[nodiscard]] Result<> download_core_with_rollback(const AppHandle& app, const ServerInstance& server,
+                                                   const ServerChange& change);
 
 /// `download_core_with_rollback` for a stopped server of any core.
 [[nodiscard]] Result<> download_core(const AppHandle& app, const std::string& server_id);

@@ -37,7 +37,7 @@ Result<> ensure_stopped_for_redownload(AppState& state, const std::string& serve
 
 Result<std::string> redownload_core(const AppHandle& app, const ServerInstance& server) {
   EK_TRY(ensure_stopped_for_redownload(app.state(), server.id));
-  EK_TRY(download_core_with_rollback(app, server));
+  EK_TRY(download_core_with_rollback(app, server, k_downloading_core));
   return "server.jar를 다시 다운로드했습니다.";
 }
 

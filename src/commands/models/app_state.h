@@ -16,6 +16,16 @@ namespace emberkeep {
 /// The scheduler's clock and the runs whose records it still has to store; the scheduler defines it.
 struct SchedulerMemory;
 
+/// What holds a server's change mark; server_change.h defines them.
+struct ServerChange;
+
+/// A server's change mark: the change that holds it, if any, and whether a start holds it, alone or beside a
+/// change that lets a start in.
+struct ServerMark {
+  const ServerChange* change = nullptr;
+  bool starting = false;
+};
+
 /// How far an update of the application has come. Servers start only while it is `Idle`.
 enum class AppUpdatePhase : uint8_t { Idle = 0, StoppingServers = 1, Installing = 2 };
 
@@ -36,8 +46,8 @@ struct AppState {
   Guarded<std::optional<std::string>> last_schedule_result;
   /// Schedules whose run is in progress.
   Guarded<std::set<std::string>> running_schedule_ids;
-  /// Servers whose files something is changing: their change marks (server_change.h).
-  Guarded<std::set<std::string>> busy_server_ids;
+  /// Servers whose files something is changing, with their change marks (server_change.h).
+  Guarded<std::map<std::string, ServerMark>> busy_server_ids;
   /// Held around every read-modify-write of the schedule store.
   Guarded<> schedule_store_lock;
   /// Made on first use by the scheduler (scheduler_memory.h); held only to reach it.

@@ -81,7 +81,8 @@ Result<std::vector<ModInfo>> list_installed_mods(const std::string& server_id) {
 
 Result<bool> remove_mod(AppState& state, const std::string& server_id, const std::string& file_name) {
   EK_TRY_ASSIGN(const auto claim,
-                claim_server_for_change(state, server_id, "서버 실행 중에는 모드를 삭제할 수 없습니다."));
+                claim_server_for_change(state, server_id, "서버 실행 중에는 모드를 삭제할 수 없습니다.",
+                                        k_changing_mods));
   EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));
   EK_TRY_ASSIGN(const std::string name, require_jar_file_name(file_name));
   const Path folder = path_from_utf8(server.path);

@@ -96,8 +96,9 @@ Result<std::vector<ModInfo>> install_recommended_mods_with_rollback(const Server
 }
 
 Result<std::vector<ModInfo>> install_mods(AppState& state, const std::string& server_id) {
-  EK_TRY_ASSIGN(const auto claim, claim_server_for_change(
-                                      state, server_id, "서버 실행 중에는 mods 폴더를 교체할 수 없습니다."));
+  EK_TRY_ASSIGN(const auto claim,
+                claim_server_for_change(state, server_id, "서버 실행 중에는 mods 폴더를 교체할 수 없습니다.",
+                                        k_replacing_files));
   EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));
   return install_recommended_mods_with_rollback(server);
 }

@@ -10,9 +10,9 @@ namespace emberkeep {
 CommandTable plugins_commands() {
   return {
       main_command("list_plugins", list_plugins, "serverId"),
-      main_command("remove_plugin", remove_plugin, "serverId", "fileName"),
-      main_command("add_plugin_file", add_plugin_file, "serverId", "fileName", "bytes"),
-      main_command("add_plugin_from_path", add_plugin_from_path, "serverId", "jarPath"),
+      task_command("remove_plugin", remove_plugin, "serverId", "fileName"),
+      task_command("add_plugin_file", add_plugin_file, "serverId", "fileName", "bytes"),
+      task_command("add_plugin_from_path", add_plugin_from_path, "serverId", "jarPath"),
       task_command("install_dynmap_plugin", install_dynmap_plugin, "serverId"),
       main_command("read_dynmap_status", read_dynmap_status, "serverId"),
       main_command("open_dynmap_map", open_dynmap_map, "serverId"),

@@ -34,7 +34,8 @@ Result<> remove_old_map_plugin_jars(const Path& plugins_folder, std::string_view
 }
 
 Result<PluginFile> install_dynmap_plugin(AppState& state, const std::string& server_id) {
-  EK_TRY_ASSIGN(const auto claim, claim_server_for_change(state, server_id, k_refused_while_running));
+  EK_TRY_ASSIGN(const auto claim,
+                claim_server_for_change(state, server_id, k_refused_while_running, k_installing_map_plugin));
   EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));
   if (!core_supports_plugins(server.core)) return fail(k_unsupported_core);
 

@@ -46,7 +46,8 @@ Result<std::vector<PluginFile>> list_plugins(const std::string& server_id) {
 
 Result<PluginFile> add_plugin_file(AppState& state, const std::string& server_id,
                                    const std::string& file_name, const std::vector<uint8_t>& bytes) {
-  EK_TRY_ASSIGN(const auto claim, claim_server_for_change(state, server_id, k_refused_while_adding));
+  EK_TRY_ASSIGN(const auto claim,
+                claim_server_for_change(state, server_id, k_refused_while_adding, k_changing_plugins));
   EK_TRY_ASSIGN(const std::string name, require_jar_file_name(file_name));
   const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   EK_TRY(validate_jar_bytes(content));
@@ -60,7 +61,8 @@ Result<PluginFile> add_plugin_file(AppState& state, const std::string& server_id
 
 Result<PluginFile> add_plugin_from_path(AppState& state, const std::string& server_id,
                                         const std::string& jar_path) {
-  EK_TRY_ASSIGN(const auto claim, claim_server_for_change(state, server_id, k_refused_while_adding));
+  EK_TRY_ASSIGN(const auto claim,
+                claim_server_for_change(state, server_id, k_refused_while_adding, k_changing_plugins));
   EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));
   const Path folder = plugins_folder_of(server);
   EK_TRY(create_folders(folder));
@@ -75,7 +77,8 @@ Result<PluginFile> add_plugin_from_path(AppState& state, const std::string& serv
 }
 
 Result<bool> remove_plugin(AppState& state, const std::string& server_id, const std::string& file_name) {
-  EK_TRY_ASSIGN(const auto claim, claim_server_for_change(state, server_id, k_refused_while_removing));
+  EK_TRY_ASSIGN(const auto claim,
+                claim_server_for_change(state, server_id, k_refused_while_removing, k_changing_plugins));
   EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));
   EK_TRY_ASSIGN(const std::string name, require_jar_file_name(file_name));
   EK_TRY(backup_plugins_folder(path_from_utf8(server.path)));

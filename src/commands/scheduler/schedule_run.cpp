@@ -45,13 +45,17 @@ Result<ScheduleRunRecord> run_schedule(const AppHandle& app, const ScheduleEntry
   }
 
   // The one change mark of the server: no other scheduled action, and no change of its files, meanwhile.
-  // A poisoned set of marks counts as held.
+  // A refusal is recorded with the holder's text; a poisoned set of marks counts as held.
   const bool marks_usable = state.busy_server_ids.lock_unless_poisoned().has_value();
-  std::optional<ServerChangeClaim> mark;
-  if (marks_usable) mark = try_claim_server(state, entry.server_id);
-  if (!mark) return finish(ScheduleRunStatus::Failed, word + " 예약 실행에 실패했습니다.", k_server_busy);
+  Result<ServerChangeClaim> mark = fail(k_server_busy);
+  if (marks_usable) {
+    mark = claim_server(
+        state, entry.server_id,
+        entry.action == ScheduleAction::Backup ? k_running_scheduled_backup : k_running_schedule);
+  }
+  if (!mark) return finish(ScheduleRunStatus::Failed, word + " 예약 실행에 실패했습니다.", mark.error());
   auto ended = run_on_worker<std::string>([app, entry] { return execute_scheduled_action(app, entry); });
-  mark.reset();
+  mark = fail(k_server_busy);  // gives the mark up
 
   // Nothing is recorded for an action whose worker was lost: the caller reports it.
   if (!ended) return fail(ended.error());

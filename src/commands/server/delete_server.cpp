@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "commands/server/running_servers.h"
+#include "commands/models/server_change.h"
 #include "commands/storage/data_root.h"
 #include "commands/storage/registry.h"
 #include "platform/environment.h"
@@ -87,12 +87,20 @@ Result<> delete_server_folder(const ServerInstance& server) {
   return {};
 }
 
+/// The mark of a stopped server, held for the whole deletion: no start and no change of its files comes in
+/// meanwhile, and none that runs is undercut. A poisoned table is used as it stands.
+Result<ServerChangeClaim> claim_stopped_server(AppState& state, const std::string& server_id) {
+  const auto table = state.running_servers.lock();
+  if (table->contains(server_id)) {
+    return fail("서버 실행 중에는 목록에서 제거할 수 없습니다. 먼저 서버를 종료해 주세요.");
+  }
+  return claim_server(state, server_id, k_deleting_server);
+}
+
 }  // namespace
 
 Result<> delete_server(AppState& state, const std::string& server_id, std::optional<bool> delete_files) {
-  if (is_server_running(state, server_id)) {
-    return fail("서버 실행 중에는 목록에서 제거할 수 없습니다. 먼저 서버를 종료해 주세요.");
-  }
+  EK_TRY_ASSIGN(const ServerChangeClaim claim, claim_stopped_server(state, server_id));
   EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));
   if (server.status != "stopped" && server.status != "error") {
     return fail("정지된 서버만 목록에서 제거할 수 있습니다.");

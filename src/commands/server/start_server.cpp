@@ -112,8 +112,8 @@ Result<ServerInstance> start(const AppHandle& app, const std::string& server_id,
   std::optional<ServerChangeClaim> starting;
   if (const auto table = state.running_servers.lock(); table->contains(server_id)) {
     return announce_running(app, server_id);
-  } else if (!mark_held && !(starting = try_claim_server(state, server_id))) {
-    return fail(k_server_busy);
+  } else if (!mark_held) {
+    EK_TRY_ASSIGN(starting, claim_server_for_start(state, server_id));
   }
 
   EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));
