@@ -18,6 +18,9 @@ constexpr std::uint16_t k_deflated = 8;
 constexpr std::uint32_t k_in_zip64_field = 0xFFFFFFFF;
 /// The longest data descriptor: signature, CRC-32 and two 8-byte sizes.
 constexpr std::size_t k_longest_descriptor = 24;
+/// Larger entries are inflated as they arrive rather than kept whole for a helper.
+constexpr std::uint64_t k_largest_job = 16 * 1024 * 1024;
+constexpr std::size_t k_max_queued_bytes = 64 * 1024 * 1024;
 
 /// The little-endian number of `width` bytes at `offset`.
 std::uint64_t field(std::string_view record, std::size_t offset, std::size_t width) {
@@ -27,9 +30,37 @@ std::uint64_t field(std::string_view record, std::size_t offset, std::size_t wid
 }
 
 std::uint32_t crc_of(std::uint32_t crc, std::string_view bytes) {
-  // zlib takes lengths of its own width; the chunks it is given here are far smaller.
   return static_cast<std::uint32_t>(
-      ::crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+      crc32_z(crc, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<z_size_t>(bytes.size())));
+}
+
+enum class Inflated { More, Ended, Failed };
+
+/// Inflates what `stream` can of the front of `bytes`, which it takes off, and adds what comes out to
+/// `entry`; counts it in `total` too, and fails past `max` there.
+Inflated inflate_some(z_stream_s& stream, std::string_view& bytes, StreamedZipEntry& entry,
+                      std::atomic<std::uint64_t>& total, std::uint64_t max) {
+  std::array<Bytef, 64 * 1024> output{};
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  stream.avail_in = static_cast<uInt>(std::min<std::size_t>(bytes.size(), 1U << 30));
+  const uInt offered = stream.avail_in;
+  int status = Z_OK;
+  while (status == Z_OK && stream.avail_in > 0) {
+    stream.next_out = output.data();
+    stream.avail_out = output.size();
+    status = inflate(&stream, Z_NO_FLUSH);
+    const std::size_t produced = output.size() - stream.avail_out;
+    entry.crc = crc_of(entry.crc, {reinterpret_cast<const char*>(output.data()), produced});
+    entry.size += produced;
+    if (total += produced; total > max) return Inflated::Failed;
+    // A full output buffer with no input taken is no error: there is more output to take.
+    if (status == Z_BUF_ERROR && produced > 0) status = Z_OK;
+  }
+  const uInt taken = offered - stream.avail_in;
+  entry.compressed_size += taken;
+  bytes.remove_prefix(taken);
+  if (status == Z_STREAM_END) return Inflated::Ended;
+  return status == Z_OK || status == Z_BUF_ERROR ? Inflated::More : Inflated::Failed;
 }
 
 }  // namespace
@@ -39,16 +70,30 @@ void ZipStreamCheck::EndInflater::operator()(z_stream_s* stream) const {
   delete stream;
 }
 
-ZipStreamCheck::ZipStreamCheck(std::uint64_t max_inflated_bytes)
-    : max_inflated_bytes_(max_inflated_bytes), inflater_(new z_stream_s{}) {
+ZipStreamCheck::Inflater ZipStreamCheck::new_inflater() {
+  Inflater inflater(new z_stream_s{});
   // Raw deflate data, as ZIP entries hold it.
-  if (inflateInit2(inflater_.get(), -MAX_WBITS) != Z_OK) {
-    inflater_.release();
-    stage_ = Stage::Stopped;
+  if (inflateInit2(inflater.get(), -MAX_WBITS) != Z_OK) {
+    delete inflater.release();
+    return nullptr;
   }
+  return inflater;
 }
 
-ZipStreamCheck::~ZipStreamCheck() = default;
+ZipStreamCheck::ZipStreamCheck(std::uint64_t max_inflated_bytes, unsigned helper_threads)
+    : max_inflated_bytes_(max_inflated_bytes), inflater_(new_inflater()) {
+  if (!inflater_) stage_ = Stage::Stopped;
+  for (unsigned helper = 0; helper < helper_threads; ++helper) helpers_.emplace_back([this] { help(); });
+}
+
+ZipStreamCheck::~ZipStreamCheck() {
+  {
+    const std::scoped_lock lock(mutex_);
+    ended_ = true;
+    jobs_.clear();
+  }
+  changed_.notify_all();
+}
 
 void ZipStreamCheck::add(std::string_view bytes) {
   while (!bytes.empty()) {
@@ -58,6 +103,9 @@ void ZipStreamCheck::add(std::string_view bytes) {
         break;
       case Stage::Names:
         if (gather(bytes, names_size_)) read_names();
+        break;
+      case Stage::Whole:
+        read_whole(bytes);
         break;
       case Stage::Data:
         read_data(bytes);
@@ -69,6 +117,17 @@ void ZipStreamCheck::add(std::string_view bytes) {
         return;
     }
   }
+}
+
+std::vector<StreamedZipEntry> ZipStreamCheck::finish() {
+  {
+    const std::scoped_lock lock(mutex_);
+    ended_ = true;
+  }
+  changed_.notify_all();
+  helpers_.clear();
+  std::ranges::sort(entries_, {}, &StreamedZipEntry::offset);
+  return std::move(entries_);
 }
 
 bool ZipStreamCheck::gather(std::string_view& bytes, std::size_t size) {
@@ -103,11 +162,31 @@ void ZipStreamCheck::read_names() {
   }
   position_ += pending_.size();
   pending_.clear();
+  const bool length_known = (flags_ & k_has_descriptor) == 0 && declared_compressed_size_ != k_in_zip64_field;
+  if (length_known && declared_compressed_size_ <= k_largest_job) {
+    stage_ = Stage::Whole;
+    whole_.clear();
+    whole_.reserve(declared_compressed_size_);
+    if (declared_compressed_size_ == 0) {
+      hand_over({.entry = entry_, .data = {}});
+      stage_ = Stage::Header;
+    }
+    return;
+  }
   // A stored entry whose length is in its ZIP64 field is left to the whole reader.
-  const bool length_known = !(entry_.method == k_stored && declared_compressed_size_ == k_in_zip64_field);
-  const bool inflater_ready = entry_.method != k_deflated || inflateReset(inflater_.get()) == Z_OK;
-  stage_ = length_known && inflater_ready ? Stage::Data : Stage::Stopped;
-  if (stage_ == Stage::Data && entry_.method == k_stored && declared_compressed_size_ == 0) end_data();
+  const bool inflater_ready = entry_.method == k_deflated && inflateReset(inflater_.get()) == Z_OK;
+  stage_ = inflater_ready || (entry_.method == k_stored && length_known) ? Stage::Data : Stage::Stopped;
+}
+
+void ZipStreamCheck::read_whole(std::string_view& bytes) {
+  const std::size_t taken = std::min<std::uint64_t>(bytes.size(), declared_compressed_size_ - whole_.size());
+  whole_.append(bytes.substr(0, taken));
+  position_ += taken;
+  bytes.remove_prefix(taken);
+  if (whole_.size() < declared_compressed_size_) return;
+  hand_over({.entry = entry_, .data = std::move(whole_)});
+  whole_ = {};
+  stage_ = Stage::Header;
 }
 
 void ZipStreamCheck::read_data(std::string_view& bytes) {
@@ -129,31 +208,12 @@ void ZipStreamCheck::read_stored(std::string_view& bytes) {
 }
 
 void ZipStreamCheck::read_deflated(std::string_view& bytes) {
-  std::array<Bytef, 64 * 1024> output{};
-  z_stream_s& stream = *inflater_;
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-  stream.avail_in = static_cast<uInt>(std::min<std::size_t>(bytes.size(), 1U << 30));
-  const uInt offered = stream.avail_in;
-  int status = Z_OK;
-  while (status == Z_OK && stream.avail_in > 0) {
-    stream.next_out = output.data();
-    stream.avail_out = output.size();
-    status = inflate(&stream, Z_NO_FLUSH);
-    const std::size_t produced = output.size() - stream.avail_out;
-    entry_.crc = crc_of(entry_.crc, {reinterpret_cast<const char*>(output.data()), produced});
-    entry_.size += produced;
-    inflated_bytes_ += produced;
-    if (inflated_bytes_ > max_inflated_bytes_) status = Z_MEM_ERROR;
-    // A full output buffer with no input taken is no error: there is more output to take.
-    if (status == Z_BUF_ERROR && produced > 0) status = Z_OK;
-  }
-  const uInt taken = offered - stream.avail_in;
-  entry_.compressed_size += taken;
-  position_ += taken;
-  bytes.remove_prefix(taken);
-  if (status == Z_STREAM_END) {
+  const std::size_t before = bytes.size();
+  const Inflated inflated = inflate_some(*inflater_, bytes, entry_, inflated_bytes_, max_inflated_bytes_);
+  position_ += before - bytes.size();
+  if (inflated == Inflated::Ended) {
     end_data();
-  } else if (status != Z_OK && status != Z_BUF_ERROR) {
+  } else if (inflated == Inflated::Failed) {
     stage_ = Stage::Stopped;
   }
 }
@@ -163,7 +223,7 @@ void ZipStreamCheck::end_data() {
     stage_ = Stage::Descriptor;
     return;
   }
-  entries_.push_back(entry_);
+  record(entry_);
   stage_ = Stage::Header;
 }
 
@@ -178,12 +238,63 @@ void ZipStreamCheck::read_descriptor() {
   const bool agrees = field(bytes, start, 4) == entry_.crc &&
                       field(bytes, start + 4, width) == entry_.compressed_size &&
                       field(bytes, start + 4 + width, width) == entry_.size;
-  entries_.push_back(entry_);
+  record(entry_);
   const std::string rest = pending_.substr(used);
   position_ += used;
   pending_.clear();
   stage_ = agrees ? Stage::Header : Stage::Stopped;
   add(rest);
+}
+
+void ZipStreamCheck::hand_over(Job job) {
+  if (helpers_.empty()) {
+    measure(job, inflater_.get());
+    return;
+  }
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return queued_bytes_ < k_max_queued_bytes; });
+  queued_bytes_ += job.data.size();
+  jobs_.push_back(std::move(job));
+  lock.unlock();
+  changed_.notify_all();
+}
+
+void ZipStreamCheck::measure(Job& job, z_stream_s* inflater) {
+  StreamedZipEntry& entry = job.entry;
+  std::string_view data = job.data;
+  if (entry.method == k_stored) {
+    entry.crc = crc_of(0, data);
+    entry.size = entry.compressed_size = data.size();
+    record(entry);
+    return;
+  }
+  // The whole data must be one deflate stream, ending at its last byte.
+  if (!inflater || inflateReset(inflater) != Z_OK) return;
+  if (inflate_some(*inflater, data, entry, inflated_bytes_, max_inflated_bytes_) == Inflated::Ended &&
+      data.empty()) {
+    record(entry);
+  }
+}
+
+void ZipStreamCheck::help() {
+  const Inflater inflater = new_inflater();
+  std::unique_lock lock(mutex_);
+  while (true) {
+    changed_.wait(lock, [&] { return ended_ || !jobs_.empty(); });
+    if (jobs_.empty()) return;
+    Job job = std::move(jobs_.front());
+    jobs_.pop_front();
+    lock.unlock();
+    measure(job, inflater.get());
+    lock.lock();
+    queued_bytes_ -= job.data.size();
+    changed_.notify_all();
+  }
+}
+
+void ZipStreamCheck::record(const StreamedZipEntry& entry) {
+  const std::scoped_lock lock(mutex_);
+  entries_.push_back(entry);
 }
 
 }  // namespace emberkeep

@@ -1,9 +1,17 @@
 #include "commands/core/arriving_jar_check.h"
 
+#include <algorithm>
+
 namespace emberkeep {
 namespace {
 
 constexpr std::size_t k_max_queued_bytes = 16 * 1024 * 1024;
+
+/// The threads that inflate besides the one that reads: enough to keep pace with a fast network, and one
+/// processor left to the rest.
+unsigned inflating_threads() {
+  return std::clamp(std::thread::hardware_concurrency(), 2U, 5U) - 1;
+}
 
 std::optional<Digest> digest_of(std::optional<DigestAlgorithm> algorithm) {
   if (!algorithm) return std::nullopt;
@@ -13,7 +21,9 @@ std::optional<Digest> digest_of(std::optional<DigestAlgorithm> algorithm) {
 }  // namespace
 
 ArrivingJarCheck::ArrivingJarCheck(std::optional<DigestAlgorithm> algorithm, std::uint64_t max_inflated_bytes)
-    : digest_(digest_of(algorithm)), archive_(max_inflated_bytes), reader_([this] { read_arrivals(); }) {}
+    : digest_(digest_of(algorithm)),
+      archive_(max_inflated_bytes, inflating_threads()),
+      reader_([this] { read_arrivals(); }) {}
 
 ArrivingJarCheck::~ArrivingJarCheck() {
   {
@@ -41,7 +51,7 @@ ArrivedJarFindings ArrivingJarCheck::finish() {
   changed_.notify_all();
   reader_.join();
   return {.digest_hex = digest_ ? std::optional(digest_->finish_hex()) : std::nullopt,
-          .entries = archive_.entries()};
+          .entries = archive_.finish()};
 }
 
 void ArrivingJarCheck::read_arrivals() {

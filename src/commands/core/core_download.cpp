@@ -36,6 +36,8 @@ class JarReceiver {
     if (announced_length > MAX_CORE_DOWNLOAD_BYTES) return too_large();
     announced_length_ = announced_length;
     received_ = 0;
+    written_back_ = 0;
+    batch_.clear();
     EK_TRY(create_folders(path_.parent_path()));
     EK_TRY(remove_file(path_));
     EK_TRY_ASSIGN(file_, OutputFile::create_new(path_));
@@ -52,7 +54,13 @@ class JarReceiver {
       return too_large();
     }
     EK_TRY(file_->write(chunk));
-    check_->add(chunk);
+    // Handed on in batches, so that the check's thread wakes a few times a megabyte, not for every chunk.
+    batch_.append(chunk);
+    if (batch_.size() >= k_batch_bytes) hand_on_batch();
+    if (received_ - written_back_ >= k_write_back_bytes) {
+      file_->start_writing_back();
+      written_back_ = received_;
+    }
     if (announced_length_ > 0) {
       // Only a change is worth an event: a chunk is a small part of a percent.
       const auto percent =
@@ -63,9 +71,21 @@ class JarReceiver {
   }
 
   /// What the check of the bytes found, once they are all in; nothing when no body began.
-  [[nodiscard]] ArrivedJarFindings findings() { return check_ ? check_->finish() : ArrivedJarFindings{}; }
+  [[nodiscard]] ArrivedJarFindings findings() {
+    if (!check_) return {};
+    hand_on_batch();
+    return check_->finish();
+  }
 
  private:
+  static constexpr std::size_t k_batch_bytes = 1024 * 1024;
+  static constexpr std::uint64_t k_write_back_bytes = 8 * 1024 * 1024;
+
+  void hand_on_batch() {
+    check_->add(batch_);
+    batch_.clear();
+  }
+
   Result<> too_large() const { return fail(label_ + " 다운로드 파일이 허용 크기(512MB)를 초과합니다."); }
 
   Path path_;
@@ -74,6 +94,8 @@ class JarReceiver {
   ReportProgress report_progress_;
   std::optional<OutputFile> file_;
   std::optional<ArrivingJarCheck> check_;
+  std::string batch_;
+  std::uint64_t written_back_ = 0;
   std::uint64_t announced_length_ = 0;
   std::uint64_t received_ = 0;
   /// The start, 0, has been reported before the download.

@@ -22,4 +22,9 @@ Result<OutputFile> OutputFile::create_new(const Path& path) {
   return OutputFile(FileDescriptor(descriptor));
 }
 
+// Windows writes back on its own; the flush at the end waits for it all.
+void OutputFile::start_writing_back() {
+  written_back_ = written_;
+}
+
 }  // namespace emberkeep
