@@ -34,6 +34,8 @@ test("the first screen loads only what it needs and reports nothing", async ({ a
     new Set([
       ...firstScreenFiles,
       ...["/assets/appInfo.js", "/shell/app/version", "/assets/window.js", "/shell/window/hold-close"],
+      // What the notices of the application's events say depends on whether there is a window and a tray.
+      "/shell/app/facts",
       ...["/events", "/ipc/list_servers", "/ipc/get_storage_status", "/ipc/list_schedules"],
       "/ipc/get_app_update_environment",
     ]),
