@@ -6,6 +6,7 @@
 #include "commands/storage/atomic_write.h"
 #include "commands/storage/file_helpers.h"
 #include "commands/storage/names.h"
+#include "commands/storage/recovery_records.h"
 #include "commands/storage/start_up_notice.h"
 #include "platform/utf8_path.h"
 
@@ -39,40 +40,78 @@ Path journal_file(const PartialFolder& aside) {
                         std::string(k_journal_suffix));
 }
 
-/// The journal of a journal file found in backups/<folder>; none for another name.
-std::optional<ChangeJournal> journal_at(const Path& file) {
-  const std::string name = file.filename().string();
-  if (!name.starts_with(k_journal_prefix) || !name.ends_with(k_journal_suffix)) return std::nullopt;
-  const std::string backup =
-      name.substr(k_journal_prefix.size(), name.size() - k_journal_prefix.size() - k_journal_suffix.size());
-  const Path folder = file.parent_path();
-  return ChangeJournal{
-      .server_folder = folder.parent_path().parent_path(),
-      .aside = partial_folder_in(folder, backup),
-      .record = {},
-  };
-}
-
-Result<> recover(ChangeJournal& journal, const Path& file) {
-  EK_TRY_ASSIGN(const std::string text, read_text_file(file));
-  EK_TRY_ASSIGN(journal.record, read_json_text<ChangeRecord>(text));
-  const RecoveryTexts texts = recovery_texts(journal.record.change);
-  // The backup is whole only once every item is in place.
-  if (!path_or_link_exists(journal.aside.partial)) {
-    EK_TRY(remove_file(file));
-    report_start_up_notice(journal.server_folder, texts.finished);
-    return {};
+/// Fails for a record that no change of this system writes: an unknown change, or an item that is no plain
+/// name in the server folder (the backups, a hidden name such as the journal's own, a path).
+Result<> check_record(const ChangeRecord& record) {
+  if (record.change != "restore" && record.change != "import") {
+    return fail("알 수 없는 변경입니다: " + record.change);
   }
-  if (const Result<> undone = undo_change(journal); !undone) {
-    report_start_up_notice(journal.server_folder, std::string(texts.not_undone) + undone.error() + " (" +
-                                                      utf8_of_path(journal.aside.partial) + ")");
-    return {};
+  for (const std::string& item : record.items) {
+    const Result<std::string> name = safe_file_name(item, "기록의 항목");
+    if (!name || *name != item || item == "backups" || item.starts_with(".")) {
+      return fail("기록의 항목 이름이 안전하지 않습니다: " + item);
+    }
   }
-  report_start_up_notice(journal.server_folder, texts.undone);
   return {};
 }
 
+/// Removes the journal of a change that is over, and tells how it ended.
+void remove_ended_journal(const Path& server_folder, const Path& file, std::string_view told) {
+  if (const Result<> removed = remove_file(file); !removed) {
+    report_start_up_notice(server_folder, "끝난 변경의 기록을 지우지 못했습니다: " + removed.error() + " (" +
+                                              utf8_of_path(file) + ")");
+    return;
+  }
+  report_start_up_notice(server_folder, told);
+}
+
 }  // namespace
+
+Result<ChangeRecord> read_journal(const Path& file) {
+  EK_TRY_ASSIGN(const std::string text, read_record_file(file));
+  EK_TRY_ASSIGN(ChangeRecord record, read_json_text<ChangeRecord>(text));
+  EK_TRY(check_record(record));
+  return record;
+}
+
+bool has_journal(const Path& hidden) {
+  const std::string name = hidden.filename().string();
+  if (!name.starts_with(k_partial_backup_prefix)) return false;
+  return path_or_link_exists(
+      journal_file(partial_folder_in(hidden.parent_path(), name.substr(k_partial_backup_prefix.size()))));
+}
+
+void recover_change(const Path& server_folder, const Path& file, const PartialFolder& aside) {
+  ChangeJournal journal{.server_folder = server_folder, .aside = aside, .record = {}};
+  Result<> trusted = check_change_files(server_folder, file, aside.partial);
+  if (trusted) {
+    Result<ChangeRecord> record = read_journal(file);
+    if (record) journal.record = std::move(*record);
+    else trusted = fail(record.error());
+  }
+  if (!trusted) {
+    report_start_up_notice(server_folder, "복원 기록을 믿을 수 없어 그대로 두었습니다: " + utf8_of_path(file) +
+                                              " (" + trusted.error() + ")");
+    return;
+  }
+  const RecoveryTexts texts = recovery_texts(journal.record.change);
+  // The backup is whole only once every item is in place.
+  if (path_or_link_exists(aside.partial)) {
+    if (const Result<> undone = undo_change(journal); !undone) {
+      report_start_up_notice(server_folder, std::string(texts.not_undone) + undone.error() + " (" +
+                                                utf8_of_path(aside.partial) + ")");
+      return;
+    }
+    report_start_up_notice(server_folder, texts.undone);
+    return;
+  }
+  // An import that replaced no world keeps no backup.
+  if (path_or_link_exists(aside.whole) || (journal.record.change == "import" && journal.record.existed.empty())) {
+    remove_ended_journal(server_folder, file, texts.finished);
+    return;
+  }
+  remove_ended_journal(server_folder, file, "끝난 변경의 오래된 기록을 지웠습니다: " + utf8_of_path(file));
+}
 
 Result<> write_journal(const ChangeJournal& journal) {
   EK_TRY(write_json_atomic(journal_file(journal.aside), journal.record));
@@ -124,16 +163,16 @@ void recover_interrupted_changes(const Path& server_folder) {
   for (const Path& folder : list_folder(server_folder / "backups").value_or(std::vector<Path>())) {
     if (!is_folder(folder)) continue;
     for (const Path& file : list_folder(folder).value_or(std::vector<Path>())) {
-      std::optional<ChangeJournal> journal = journal_at(file);
-      if (!journal) {
+      const std::string name = file.filename().string();
+      if (!name.starts_with(k_journal_prefix)) continue;
+      if (!name.ends_with(k_journal_suffix) || name.size() == k_journal_prefix.size() + k_journal_suffix.size()) {
         // A journal that was never written whole: its change had not begun.
-        if (file.filename().string().starts_with(k_journal_prefix)) std::ignore = remove_file(file);
+        if (check_change_files(server_folder, file, {})) std::ignore = remove_file(file);
         continue;
       }
-      if (const Result<> recovered = recover(*journal, file); !recovered) {
-        report_start_up_notice(server_folder, "중단된 지난 변경의 기록을 읽지 못했습니다: " +
-                                                  recovered.error() + " (" + utf8_of_path(file) + ")");
-      }
+      const std::string backup =
+          name.substr(k_journal_prefix.size(), name.size() - k_journal_prefix.size() - k_journal_suffix.size());
+      recover_change(server_folder, file, partial_folder_in(folder, backup));
     }
   }
 }

@@ -51,8 +51,23 @@ void abandon_change(const ChangeJournal& journal);
 /// removes the journal.
 [[nodiscard]] Result<> finish_change(const ChangeJournal& journal);
 
-/// Finishes or undoes each change that a stopped process left in the server's `backups` folder, and tells
-/// the user with `report_start_up_notice`.
+/// The record of a journal file, read with `read_record_file`'s bound; fails for one that is too large,
+/// unreadable or malformed, or whose items are not plain names in the server folder (never `backups`, never
+/// a hidden name, never a path).
+[[nodiscard]] Result<ChangeRecord> read_journal(const Path& file);
+
+/// Whether a journal is there for the hidden backup `hidden`, which then must stay where it is.
+[[nodiscard]] bool has_journal(const Path& hidden);
+
+/// Puts right the change whose journal `file` a stopped process left, `aside` being its backup, and tells
+/// the user with `report_start_up_notice`: a change whose hidden backup is there is undone (when the undo
+/// fails, the journal and the backup stay for the next start to try again); a journal whose backup is whole,
+/// or of an import that replaced no world, is finished; one without either backup is an old record of a
+/// change that ended, and goes. A journal that is not the server's own (`check_change_files`) or cannot be
+/// read is left as it is with all that it names.
+void recover_change(const Path& server_folder, const Path& file, const PartialFolder& aside);
+
+/// `recover_change` of each journal that a stopped process left in the folders of the server's `backups`.
 void recover_interrupted_changes(const Path& server_folder);
 
 }  // namespace emberkeep

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "commands/storage/recovery_records.h"
 #include "platform/utf8_path.h"
 
 namespace emberkeep {
@@ -52,11 +53,11 @@ void remove_left_behind(const Path& path, std::string_view what) {
   std::fprintf(stderr, "%s\n", text.c_str());
 }
 
-void remove_partial_backups(const Path& server_folder) {
+void remove_partial_backups(const Path& server_folder, const std::function<bool(const Path& hidden)>& is_kept) {
   for (const Path& kind_folder : list_folder(server_folder / "backups").value_or(std::vector<Path>())) {
-    if (!is_folder(kind_folder)) continue;
+    if (!check_own_entry(server_folder, kind_folder, EntryType::Folder)) continue;
     for (const Path& entry : list_folder(kind_folder).value_or(std::vector<Path>())) {
-      if (entry.filename().string().starts_with(k_partial_backup_prefix))
+      if (entry.filename().string().starts_with(k_partial_backup_prefix) && !is_kept(entry))
         remove_left_behind(entry, "미완성 백업을");
     }
   }
