@@ -196,6 +196,9 @@ TEST_F(Interruption, AnUndoThatFailsKeepsTheSafetyCopyAndEveryStartTriesAgainUnt
     SCOPED_TRACE(failing);
     fs::remove_all(server_path());
     add_full_server();
+#ifndef _WIN32  // links in the safety copy go back as links
+    fs::create_directory_symlink("/", server_path("world/disk"));
+#endif
     const TreeContent before = server_items(*this);
     const Path safety = server_path("backups/pre-restore/.emberkeep-partial-full-pre-restore-123");
     fs::create_directories(safety);
@@ -218,8 +221,9 @@ TEST_F(Interruption, AnUndoThatFailsKeepsTheSafetyCopyAndEveryStartTriesAgainUnt
     const auto not_undone =
         testing::AllOf(StartsWith("Emberkeep: 지난 복원이 중단되었고 복원 전 상태로 되돌리지 못했습니다: "),
                        testing::EndsWith(" (" + utf8_of_path(safety) + ")"));
-    EXPECT_THAT(console_lines(*this),
-                ElementsAre(not_undone, not_undone, "Emberkeep: 지난 복원이 중단되어 복원 전 상태로 되돌렸습니다."));
+    EXPECT_THAT(
+        console_lines(*this),
+        ElementsAre(not_undone, not_undone, "Emberkeep: 지난 복원이 중단되어 복원 전 상태로 되돌렸습니다."));
     if (HasFailure()) return;
   }
 }
@@ -322,9 +326,9 @@ TEST_F(Interruption, AJournalOnAnotherFileSystemIsLeftAndTheUserIsTold) {
   recover_backups_at_start_up(server_path());
   EXPECT_EQ(server_items(*this), server);
   EXPECT_EQ(tree_content(elsewhere), kept);
-  EXPECT_THAT(console_lines(*this),
-              ElementsAre(testing::AllOf(StartsWith("Emberkeep: 복원 기록을 믿을 수 없어 그대로 두었습니다: "),
-                                         HasSubstr("다른 파일 시스템"))));
+  EXPECT_THAT(console_lines(*this), ElementsAre(testing::AllOf(
+                                        StartsWith("Emberkeep: 복원 기록을 믿을 수 없어 그대로 두었습니다: "),
+                                        HasSubstr("다른 파일 시스템"))));
   fs::remove_all(elsewhere);
 }
 #endif

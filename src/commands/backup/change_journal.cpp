@@ -82,18 +82,14 @@ bool has_journal(const Path& hidden) {
 }
 
 void recover_change(const Path& server_folder, const Path& file, const PartialFolder& aside) {
-  ChangeJournal journal{.server_folder = server_folder, .aside = aside, .record = {}};
-  Result<> trusted = check_change_files(server_folder, file, aside.partial);
-  if (trusted) {
-    Result<ChangeRecord> record = read_journal(file);
-    if (record) journal.record = std::move(*record);
-    else trusted = fail(record.error());
-  }
-  if (!trusted) {
-    report_start_up_notice(server_folder, "복원 기록을 믿을 수 없어 그대로 두었습니다: " + utf8_of_path(file) +
-                                              " (" + trusted.error() + ")");
+  const Result<> trusted = check_change_files(server_folder, file, aside.partial);
+  Result<ChangeRecord> record = trusted ? read_journal(file) : Result<ChangeRecord>(fail(trusted.error()));
+  if (!record) {
+    report_start_up_notice(server_folder, "복원 기록을 믿을 수 없어 그대로 두었습니다: " +
+                                              utf8_of_path(file) + " (" + record.error() + ")");
     return;
   }
+  const ChangeJournal journal{.server_folder = server_folder, .aside = aside, .record = std::move(*record)};
   const RecoveryTexts texts = recovery_texts(journal.record.change);
   // The backup is whole only once every item is in place.
   if (path_or_link_exists(aside.partial)) {
@@ -106,7 +102,8 @@ void recover_change(const Path& server_folder, const Path& file, const PartialFo
     return;
   }
   // An import that replaced no world keeps no backup.
-  if (path_or_link_exists(aside.whole) || (journal.record.change == "import" && journal.record.existed.empty())) {
+  if (path_or_link_exists(aside.whole) ||
+      (journal.record.change == "import" && journal.record.existed.empty())) {
     remove_ended_journal(server_folder, file, texts.finished);
     return;
   }
@@ -165,13 +162,14 @@ void recover_interrupted_changes(const Path& server_folder) {
     for (const Path& file : list_folder(folder).value_or(std::vector<Path>())) {
       const std::string name = file.filename().string();
       if (!name.starts_with(k_journal_prefix)) continue;
-      if (!name.ends_with(k_journal_suffix) || name.size() == k_journal_prefix.size() + k_journal_suffix.size()) {
+      if (!name.ends_with(k_journal_suffix) ||
+          name.size() == k_journal_prefix.size() + k_journal_suffix.size()) {
         // A journal that was never written whole: its change had not begun.
         if (check_change_files(server_folder, file, {})) std::ignore = remove_file(file);
         continue;
       }
-      const std::string backup =
-          name.substr(k_journal_prefix.size(), name.size() - k_journal_prefix.size() - k_journal_suffix.size());
+      const std::string backup = name.substr(k_journal_prefix.size(),
+                                             name.size() - k_journal_prefix.size() - k_journal_suffix.size());
       recover_change(server_folder, file, partial_folder_in(folder, backup));
     }
   }

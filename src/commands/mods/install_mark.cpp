@@ -74,7 +74,8 @@ void recover_interrupted_mods_install(const Path& server_folder) {
   const Result<OpenInstall> open = read_mark(server_folder);
   if (!open) {
     report_start_up_notice(server_folder, "추천 모드 설치 기록을 믿을 수 없어 그대로 두었습니다: " +
-                                              utf8_of_path(mark_of(server_folder)) + " (" + open.error() + ")");
+                                              utf8_of_path(mark_of(server_folder)) + " (" + open.error() +
+                                              ")");
     return;
   }
   if (const Result<> restored = put_back(server_folder, *open); !restored) {

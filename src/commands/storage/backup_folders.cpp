@@ -53,7 +53,8 @@ void remove_left_behind(const Path& path, std::string_view what) {
   std::fprintf(stderr, "%s\n", text.c_str());
 }
 
-void remove_partial_backups(const Path& server_folder, const std::function<bool(const Path& hidden)>& is_kept) {
+void remove_partial_backups(const Path& server_folder,
+                            const std::function<bool(const Path& hidden)>& is_kept) {
   for (const Path& kind_folder : list_folder(server_folder / "backups").value_or(std::vector<Path>())) {
     if (!check_own_entry(server_folder, kind_folder, EntryType::Folder)) continue;
     for (const Path& entry : list_folder(kind_folder).value_or(std::vector<Path>())) {

@@ -56,8 +56,8 @@ Result<std::string> read_record_file(const Path& path) {
   std::string text;
   EK_TRY(read_file_in_chunks(path, [&](std::string_view chunk) -> Result<> {
     if (chunk.size() > k_max_record_bytes - text.size()) {
-      return fail("기록 파일이 " + std::to_string(k_max_record_bytes / 1024) + " KiB보다 큽니다: " +
-                  utf8_of_path(path));
+      return fail("기록 파일이 " + std::to_string(k_max_record_bytes / 1024) +
+                  " KiB보다 큽니다: " + utf8_of_path(path));
     }
     text += chunk;
     return {};

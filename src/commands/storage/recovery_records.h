@@ -14,10 +14,11 @@ namespace emberkeep {
 /// The size above which a record is taken for something that no change wrote; a real one is far smaller.
 inline constexpr size_t k_max_record_bytes = 64 * 1024;
 
-/// Fails with the reason unless `path` lies below `server_folder` and it and each folder on the way down to it
-/// is itself of its kind, no link, on the file system that holds the server folder; `path` must be of `type`,
-/// or missing (with or without the folders on the way) when `may_be_missing`. Only `backups` may be a link, to a folder on that file system (a user may
-/// keep the backups elsewhere); what lies below it is held to the rule again.
+/// Fails with the reason unless `path` lies below `server_folder` and it and each folder on the way down to
+/// it is itself of its kind, no link, on the file system that holds the server folder; `path` must be of
+/// `type`, or missing (with or without the folders on the way) when `may_be_missing`. Only `backups` may be a
+/// link, to a folder on that file system (a user may keep the backups elsewhere); what lies below it is held
+/// to the rule again.
 [[nodiscard]] Result<> check_own_entry(const Path& server_folder, const Path& path, EntryType type,
                                        bool may_be_missing = false);
 

@@ -157,7 +157,8 @@ Result<EntryStatus> entry_status(const Path& path) {
 Result<uint64_t> file_system_of(const Path& path) {
   const Handle entry = open_path(path, FILE_READ_ATTRIBUTES, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
   BY_HANDLE_FILE_INFORMATION information{};
-  if (!entry || !::GetFileInformationByHandle(entry.get(), &information)) return fail(last_windows_error_text());
+  if (!entry || !::GetFileInformationByHandle(entry.get(), &information))
+    return fail(last_windows_error_text());
   return information.dwVolumeSerialNumber;
 }
 
