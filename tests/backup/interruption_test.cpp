@@ -256,6 +256,8 @@ TEST_F(Interruption, AJournalThatIsNotTheServersOwnIsLeftWithAllItNamesAndTheUse
        [&](const Path& folder) {
          sandbox.write(outside / k_journal, restore);
          fill(outside / k_safety);
+         // Nor is what looks like a half-written backup there swept away.
+         sandbox.write(outside / ".emberkeep-partial-world-1/level.dat", "not the server's");
          fs::remove(folder);
          fs::create_directory_symlink(outside, folder);
        }},

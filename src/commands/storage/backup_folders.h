@@ -41,7 +41,7 @@ void remove_left_behind(const Path& path, std::string_view what);
 
 /// Removes every backup that a stopped process left half-written in the folders of the server's `backups`,
 /// with one line on standard error for each, but those that `is_kept` answers true for. A folder of
-/// `backups` that is not the server's own (`check_own_entry`), such as a link, is not looked into.
+/// `backups` that is a link is not looked into.
 void remove_partial_backups(const Path& server_folder,
                             const std::function<bool(const Path& hidden)>& is_kept);
 
