@@ -5,6 +5,7 @@
 #endif
 
 #include <csignal>
+#include <cstdio>
 #include <sstream>
 
 #include "backup/backup_test.h"
@@ -305,33 +306,59 @@ TEST_F(Interruption, AJournalThatIsNotTheServersOwnIsLeftWithAllItNamesAndTheUse
   }
 }
 
-#ifndef _WIN32
-/// `backups` may be a link, as a user may keep the backups elsewhere, but a journal on another file system
-/// than the server's is none of the server's own.
-TEST_F(Interruption, AJournalOnAnotherFileSystemIsLeftAndTheUserIsTold) {
+#ifndef _WIN32  // links
+/// `backups` may be a link, as a user may keep the backups elsewhere: a journal behind it on the server's own
+/// file system is acted on, one on another file system is none of the server's.
+TEST_F(Interruption, AJournalBehindALinkedBackupsFolderCountsOnlyOnTheServersOwnFileSystem) {
   struct stat shared_memory {};
   struct stat build_tree {};
-  if (::stat("/dev/shm", &shared_memory) != 0 || ::stat(sandbox.root().c_str(), &build_tree) != 0 ||
-      shared_memory.st_dev == build_tree.st_dev) {
-    GTEST_SKIP() << "/dev/shm is not another file system here";
-  }
-  add_full_server();
-  const Path elsewhere = Path("/dev/shm") / ("emberkeep-test-" + std::to_string(::getpid()));
-  const Path safety = elsewhere / "pre-restore/.emberkeep-partial-full-pre-restore-9";
-  sandbox.write(elsewhere / "pre-restore/.emberkeep-journal-full-pre-restore-9.json",
-                R"({"change":"restore","items":["world"],"existed":["world"]})");
-  sandbox.write(safety / "world/level.dat", "kept world");
-  fs::create_directory_symlink(elsewhere, server_path("backups"));
-  const TreeContent server = server_items(*this);
-  const TreeContent kept = tree_content(elsewhere);
+  const bool other_file_system = ::stat("/dev/shm", &shared_memory) == 0 &&
+                                 ::stat(sandbox.root().c_str(), &build_tree) == 0 &&
+                                 shared_memory.st_dev != build_tree.st_dev;
+  const struct {
+    Path backups;
+    bool undone;
+  } cases[] = {
+      {sandbox.path("kept-backups"), true},
+      {Path("/dev/shm") / ("emberkeep-test-" + std::to_string(::getpid())), false},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.backups.string());
+    if (!test.undone && !other_file_system) {
+      std::printf("Skipped the row of %s: /dev/shm is on the build tree's file system.\n",
+                  test.backups.c_str());
+      continue;
+    }
+    fs::remove_all(server_path());
+    add_full_server();
+    const TreeContent before = server_items(*this);
+    const Path safety = test.backups / "pre-restore/.emberkeep-partial-full-pre-restore-9";
+    fs::create_directories(safety);
+    fs::copy(server_path("world"), safety / "world", fs::copy_options::recursive);
+    fs::remove_all(server_path("world"));
+    write("world/level.dat", "half of the backup");
+    sandbox.write(test.backups / "pre-restore/.emberkeep-journal-full-pre-restore-9.json",
+                  R"({"change":"restore","items":["world"],"existed":["world"]})");
+    fs::create_directory_symlink(test.backups, server_path("backups"));
+    const TreeContent half = server_items(*this);
+    const TreeContent kept = tree_content(test.backups);
 
-  recover_backups_at_start_up(server_path());
-  EXPECT_EQ(server_items(*this), server);
-  EXPECT_EQ(tree_content(elsewhere), kept);
-  EXPECT_THAT(console_lines(*this), ElementsAre(testing::AllOf(
-                                        StartsWith("Emberkeep: 복원 기록을 믿을 수 없어 그대로 두었습니다: "),
-                                        HasSubstr("다른 파일 시스템"))));
-  fs::remove_all(elsewhere);
+    recover_backups_at_start_up(server_path());
+    if (test.undone) {
+      EXPECT_EQ(server_items(*this), before);
+      EXPECT_THAT(sandbox.files_in(test.backups), IsEmpty());
+      EXPECT_THAT(console_lines(*this),
+                  ElementsAre("Emberkeep: 지난 복원이 중단되어 복원 전 상태로 되돌렸습니다."));
+    } else {
+      EXPECT_EQ(server_items(*this), half);
+      EXPECT_EQ(tree_content(test.backups), kept);
+      EXPECT_THAT(
+          console_lines(*this),
+          ElementsAre(testing::AllOf(StartsWith("Emberkeep: 복원 기록을 믿을 수 없어 그대로 두었습니다: "),
+                                     HasSubstr("다른 파일 시스템"))));
+    }
+    fs::remove_all(test.backups);
+  }
 }
 #endif
 
