@@ -261,6 +261,25 @@ bool path_or_link_exists(const Path& path) {
   return ::lstat(path.c_str(), &status) == 0;
 }
 
+Result<EntryStatus> entry_status(const Path& path) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) {
+    EK_TRY(outcome_of_call(errno == ENOENT));
+    return EntryStatus{};
+  }
+  EntryType type = EntryType::Other;
+  if (S_ISLNK(status.st_mode)) type = EntryType::Link;
+  if (S_ISDIR(status.st_mode)) type = EntryType::Folder;
+  if (S_ISREG(status.st_mode)) type = EntryType::File;
+  return EntryStatus{.type = type, .file_system = static_cast<uint64_t>(status.st_dev)};
+}
+
+Result<uint64_t> file_system_of(const Path& path) {
+  struct stat status {};
+  EK_TRY(outcome_of_call(::stat(path.c_str(), &status) == 0));
+  return static_cast<uint64_t>(status.st_dev);
+}
+
 Result<> sync_file_system(const Path& path) {
   const FileDescriptor file = open_path(path, O_RDONLY | O_NONBLOCK);
   return outcome_of_call(file && ::syncfs(file.get()) == 0);

@@ -27,6 +27,22 @@ using Path = std::filesystem::path;
 /// Whether the path itself is a symbolic link.
 [[nodiscard]] bool is_link(const Path& path);
 
+/// What an entry is in itself.
+enum class EntryType { Missing, File, Folder, Link, Other };
+
+struct EntryStatus {
+  EntryType type = EntryType::Missing;
+  /// The file system that holds the entry (a device, a volume); 0 when missing.
+  uint64_t file_system = 0;
+};
+
+/// The entry at `path` itself, a link not followed (on Windows a junction is a link too); nothing there is no
+/// error.
+[[nodiscard]] Result<EntryStatus> entry_status(const Path& path);
+
+/// The file system that holds what `path` is or leads to.
+[[nodiscard]] Result<uint64_t> file_system_of(const Path& path);
+
 /// None when the path cannot be examined.
 [[nodiscard]] std::optional<uint64_t> file_size_bytes(const Path& path);
 /// `file_size_bytes` with the reason why the size cannot be read.

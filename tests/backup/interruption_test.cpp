@@ -1,13 +1,17 @@
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
 
 #include <csignal>
+#include <cstdio>
+#include <sstream>
 
 #include "backup/backup_test.h"
 #include "commands/backup/start_up_recovery.h"
 #include "commands/backup/world_import.h"
+#include "platform/utf8_path.h"
 
 namespace emberkeep::test {
 namespace {
@@ -212,6 +216,248 @@ TEST_F(Interruption, MovedItemsWaitingInTheServerFolderStayWhileTheirJournalDoes
   recover_backups_at_start_up(server_path());
   EXPECT_EQ(server_items(*this), before);
   EXPECT_THAT(hidden_entries(), IsEmpty());
+}
+
+/// The lines of the console log, where the start tells what it did.
+Texts console_lines(const BackupTest& test) {
+  Texts lines;
+  if (!test.exists("logs/emberkeep-console.log")) return lines;
+  std::istringstream log(test.read("logs/emberkeep-console.log"));
+  for (std::string line; std::getline(log, line);) lines.push_back(line);
+  return lines;
+}
+
+/// A restore stopped with the new world half copied, whose undo fails at two starts: the safety copy stays
+/// whole for each start to try again, and the start after the fault puts the world back.
+TEST_F(Interruption, AnUndoThatFailsKeepsTheSafetyCopyAndEveryStartTriesAgainUntilItSucceeds) {
+  for (const char* failing : {"rmdir", "rename"}) {
+    SCOPED_TRACE(failing);
+    fs::remove_all(server_path());
+    add_full_server();
+#ifndef _WIN32  // links in the safety copy go back as links
+    fs::create_directory_symlink("/", server_path("world/disk"));
+#endif
+    const TreeContent before = server_items(*this);
+    const Path safety = server_path("backups/pre-restore/.emberkeep-partial-full-pre-restore-123");
+    fs::create_directories(safety);
+    fs::rename(server_path("world"), safety / "world");
+    write("world/level.dat", "half of the backup");
+    write("world/region/r.0.0.mca", "half");
+    sandbox.write(safety.parent_path() / ".emberkeep-journal-full-pre-restore-123.json",
+                  R"({"change":"restore","items":["world"],"existed":["world"]})");
+    const TreeContent kept = tree_content(safety);
+
+    for (int start = 1; start <= 2; ++start) {
+      SCOPED_TRACE("start " + std::to_string(start));
+      const SystemCallHook hook([&](std::string_view call) { return call != failing; });
+      recover_backups_at_start_up(server_path());
+      EXPECT_EQ(tree_content(safety), kept);
+    }
+    recover_backups_at_start_up(server_path());
+    EXPECT_EQ(server_items(*this), before);
+    EXPECT_THAT(files("backups"), IsEmpty());
+    const auto not_undone =
+        testing::AllOf(StartsWith("Emberkeep: 지난 복원이 중단되었고 복원 전 상태로 되돌리지 못했습니다: "),
+                       testing::EndsWith(" (" + utf8_of_path(safety) + ")"));
+    EXPECT_THAT(
+        console_lines(*this),
+        ElementsAre(not_undone, not_undone, "Emberkeep: 지난 복원이 중단되어 복원 전 상태로 되돌렸습니다."));
+    if (HasFailure()) return;
+  }
+}
+
+/// Journals that the start cannot take for its own: it acts on none of them, leaves each with all that it
+/// names, the server and what lies outside as they were, and tells the user.
+TEST_F(Interruption, AJournalThatIsNotTheServersOwnIsLeftWithAllItNamesAndTheUserIsTold) {
+  constexpr char k_journal[] = ".emberkeep-journal-full-pre-restore-9.json";
+  constexpr char k_safety[] = ".emberkeep-partial-full-pre-restore-9";
+  constexpr char k_aside[] = ".emberkeep-aside-full-pre-restore-9";
+  const std::string restore = R"({"change":"restore","items":["world","mods"],"existed":["world","mods"]})";
+  // Beside the server folder, so that "../outside" names it.
+  const Path outside = server_path().parent_path() / "outside";
+  const auto fill = [&](const Path& folder) {
+    sandbox.write(folder / "world/level.dat", "kept world");
+    sandbox.write(folder / "mods/kept.jar", "kept mod");
+  };
+  // Each plants a journal in the folder given, its backup's folder, with what it needs, or beside the
+  // server's items (`in_server_folder`), as a change does while the backups lie on another disk.
+  struct Case {
+    const char* name;
+    bool makes_links;
+    std::function<void(const Path& folder)> plant;
+    bool in_server_folder = false;
+  };
+  const Case cases[] = {
+      {"a safety copy that is a link to a folder outside", true,
+       [&](const Path& folder) {
+         sandbox.write(folder / k_journal, restore);
+         fs::create_directory_symlink(outside, folder / k_safety);
+       }},
+      {"a backups/pre-restore that is a link to a folder outside", true,
+       [&](const Path& folder) {
+         sandbox.write(outside / k_journal, restore);
+         fill(outside / k_safety);
+         // Nor is what looks like a half-written backup there swept away.
+         sandbox.write(outside / ".emberkeep-partial-world-1/level.dat", "not the server's");
+         fs::remove(folder);
+         fs::create_directory_symlink(outside, folder);
+       }},
+      {"an item out of the server folder", false,
+       [&](const Path& folder) {
+         sandbox.write(folder / k_journal, R"({"change":"restore","items":["../outside"],"existed":[]})");
+         fs::create_directories(folder / k_safety);
+       }},
+      {"a journal larger than a change writes", false,
+       [&](const Path& folder) {
+         sandbox.write(folder / k_journal, restore + std::string(70'000, ' '));
+         fill(folder / k_safety);
+       }},
+      {"a journal cut off", false,
+       [&](const Path& folder) {
+         sandbox.write(folder / k_journal, restore.substr(0, 30));
+         fill(folder / k_safety);
+       }},
+      {"moved items beside the server's that are a link to a folder outside", true,
+       [&](const Path& folder) {
+         write(k_journal, restore);
+         fs::create_directory_symlink(outside, server_path(k_aside));
+         // The backup's hidden name stays reserved while the journal is there.
+         sandbox.write(folder / k_safety / "world/level.dat", "half copied");
+       },
+       true},
+      {"moved items beside the server's whose backups/pre-restore is a link to a folder outside", true,
+       [&](const Path& folder) {
+         write(k_journal, restore);
+         fill(server_path(k_aside));
+         sandbox.write(outside / k_safety / "world/level.dat", "not the server's");
+         fs::remove(folder);
+         fs::create_directory_symlink(outside, folder);
+       },
+       true},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+#ifdef _WIN32
+    if (test.makes_links) continue;
+#endif
+    fs::remove_all(server_path());
+    fs::remove_all(outside);
+    add_full_server();
+    sandbox.write(outside / "world/level.dat", "outside world");
+    sandbox.write(outside / "mods/outside.jar", "outside mod");
+    fs::create_directories(server_path("backups/pre-restore"));
+    test.plant(server_path("backups/pre-restore"));
+    const auto everything = [&] {
+      TreeContent tree = tree_content(server_path().parent_path());
+      tree.erase("alpha/logs/emberkeep-console.log");
+      return tree;
+    };
+    const TreeContent before = everything();
+
+    recover_backups_at_start_up(server_path());
+    EXPECT_EQ(everything(), before);
+    EXPECT_THAT(
+        console_lines(*this),
+        ElementsAre(StartsWith(
+            "Emberkeep: 복원 기록을 믿을 수 없어 그대로 두었습니다: " +
+            utf8_of_path(server_path(test.in_server_folder ? "" : "backups/pre-restore") / k_journal) +
+            " (")));
+    if (HasFailure()) return;
+  }
+}
+
+#ifndef _WIN32  // links
+/// `backups` may be a link, as a user may keep the backups elsewhere: a journal behind it on the server's own
+/// file system is acted on, one on another file system is none of the server's.
+TEST_F(Interruption, AJournalBehindALinkedBackupsFolderCountsOnlyOnTheServersOwnFileSystem) {
+  struct stat shared_memory {};
+  struct stat build_tree {};
+  const bool other_file_system = ::stat("/dev/shm", &shared_memory) == 0 &&
+                                 ::stat(sandbox.root().c_str(), &build_tree) == 0 &&
+                                 shared_memory.st_dev != build_tree.st_dev;
+  const struct {
+    Path backups;
+    bool undone;
+  } cases[] = {
+      {sandbox.path("kept-backups"), true},
+      {Path("/dev/shm") / ("emberkeep-test-" + std::to_string(::getpid())), false},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.backups.string());
+    if (!test.undone && !other_file_system) {
+      std::printf("Skipped the row of %s: /dev/shm is on the build tree's file system.\n",
+                  test.backups.c_str());
+      continue;
+    }
+    fs::remove_all(server_path());
+    add_full_server();
+    const TreeContent before = server_items(*this);
+    const Path safety = test.backups / "pre-restore/.emberkeep-partial-full-pre-restore-9";
+    fs::create_directories(safety);
+    fs::copy(server_path("world"), safety / "world", fs::copy_options::recursive);
+    fs::remove_all(server_path("world"));
+    write("world/level.dat", "half of the backup");
+    sandbox.write(test.backups / "pre-restore/.emberkeep-journal-full-pre-restore-9.json",
+                  R"({"change":"restore","items":["world"],"existed":["world"]})");
+    fs::create_directory_symlink(test.backups, server_path("backups"));
+    const TreeContent half = server_items(*this);
+    const TreeContent kept = tree_content(test.backups);
+
+    recover_backups_at_start_up(server_path());
+    if (test.undone) {
+      EXPECT_EQ(server_items(*this), before);
+      EXPECT_THAT(sandbox.files_in(test.backups), IsEmpty());
+      EXPECT_THAT(console_lines(*this),
+                  ElementsAre("Emberkeep: 지난 복원이 중단되어 복원 전 상태로 되돌렸습니다."));
+    } else {
+      EXPECT_EQ(server_items(*this), half);
+      EXPECT_EQ(tree_content(test.backups), kept);
+      EXPECT_THAT(
+          console_lines(*this),
+          ElementsAre(testing::AllOf(StartsWith("Emberkeep: 복원 기록을 믿을 수 없어 그대로 두었습니다: "),
+                                     HasSubstr("다른 파일 시스템"))));
+    }
+    fs::remove_all(test.backups);
+  }
+}
+#endif
+
+/// A journal without its hidden backup belongs to a change that was finished: the start says so when the
+/// backup is whole, or the change an import that replaced no world; else it is an old record, and goes.
+TEST_F(Interruption, AJournalWithoutItsHiddenBackupIsFinishedOnlyWhereTheChangeLeftItsBackupWhole) {
+  const struct {
+    const char* folder;
+    const char* backup;
+    const char* journal;
+    bool whole;
+    const char* told;  // none: the old record's text
+  } cases[] = {
+      {"pre-restore", "full-pre-restore-1", R"({"change":"restore","items":["world"],"existed":["world"]})",
+       true, "중단된 지난 복원을 마쳤습니다."},
+      {"worlds", "import-1", R"({"change":"import","items":["world"],"existed":[]})", false,
+       "중단된 지난 월드 가져오기를 마쳤습니다."},
+      {"pre-restore", "full-pre-restore-1", R"({"change":"restore","items":["world"],"existed":["world"]})",
+       false, nullptr},
+      {"worlds", "import-1", R"({"change":"import","items":["world"],"existed":["world"]})", false, nullptr},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(std::string(test.journal) + (test.whole ? " with its whole backup" : ""));
+    fs::remove_all(server_path());
+    add_full_server();
+    const Path folder = server_path("backups") / test.folder;
+    const Path journal = folder / (".emberkeep-journal-" + std::string(test.backup) + ".json");
+    sandbox.write(journal, test.journal);
+    if (test.whole) sandbox.write(folder / test.backup / "world/level.dat", "overworld");
+    const TreeContent before = server_items(*this);
+
+    recover_backups_at_start_up(server_path());
+    EXPECT_EQ(server_items(*this), before);
+    EXPECT_FALSE(path_or_link_exists(journal));
+    EXPECT_EQ(exists(Path("backups") / test.folder / test.backup), test.whole);
+    const std::string told =
+        test.told ? test.told : "끝난 변경의 오래된 기록을 지웠습니다: " + utf8_of_path(journal);
+    EXPECT_THAT(console_lines(*this), ElementsAre("Emberkeep: " + told));
+  }
 }
 
 TEST_F(Interruption, AFullRestoreTakesTheWorldsTheBackupWasMadeWith) {

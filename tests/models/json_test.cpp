@@ -152,6 +152,8 @@ TEST(JsonParser, ATextTakenInPiecesReadsAsTheWholeText) {
       "[" + bytes + ",[1,2]]",
       "[" + bytes + ", 1]",
       "[" + bytes + ",01]",
+      // A leading zero inside a short array, which goes back into the text element by element.
+      "[1,007,3]",
       "[" + bytes + ",1000]",
       "[" + bytes + ",\"x\"]",
       // Byte values inside strings stay text.

@@ -134,23 +134,43 @@ TEST_F(InstallCrash, TheApplicationsStartPutsAnInterruptedInstallBackAndSaysSo) 
 }
 
 TEST_F(InstallCrash, AMarkWhoseSnapshotCannotBePutBackStaysAndTheUserIsTold) {
-  const std::pair<const char*, const char*> marks[] = {
-      {R"({"snapshot": "mods-1-install-transaction", "hadMods": true, "hadLock": false})",
+  constexpr char k_not_put_back[] = "Emberkeep: 중단된 추천 모드 설치를 되돌리지 못했습니다: ";
+  constexpr char k_not_trusted[] = "Emberkeep: 추천 모드 설치 기록을 믿을 수 없어 그대로 두었습니다: ";
+  const std::string linked =
+      R"({"snapshot": "mods-2-install-transaction", "hadMods": true, "hadLock": false})";
+  const struct {
+    std::string mark;
+    const char* told;
+    const char* cause;
+    /// Whether the snapshot named is a link to the folder "elsewhere" rather than a folder of its own.
+    bool linked = false;
+  } marks[] = {
+      {R"({"snapshot": "mods-1-install-transaction", "hadMods": true, "hadLock": false})", k_not_put_back,
        "설치 전 스냅샷이 없습니다: "},
-      {R"({"snapshot": "../../elsewhere", "hadMods": true, "hadLock": false})", "스냅샷 폴더"},
+      {R"({"snapshot": "../../elsewhere", "hadMods": true, "hadLock": false})", k_not_put_back,
+       "스냅샷 폴더"},
+      {linked, k_not_trusted, "링크입니다: ", true},
+      {linked + std::string(70'000, ' '), k_not_trusted, "64 KiB"},
   };
-  for (const auto& [mark, cause] : marks) {
-    SCOPED_TRACE(mark);
+  for (const auto& [mark, told, cause, linked_snapshot] : marks) {
+    SCOPED_TRACE(mark.substr(0, 80));
     reset();
     sandbox.write(folder / "elsewhere/mods/planted.jar", "planted");
+    const Path snapshot = folder / "backups/mods/mods-2-install-transaction";
+    if (linked_snapshot) {
+      std::filesystem::create_directories(snapshot.parent_path());
+      std::filesystem::create_directory_symlink(folder / "elsewhere", snapshot);
+    } else {
+      sandbox.write(snapshot / "mods/snapshot.jar", "from the snapshot");
+    }
     const ModsState before = mods_state();
     sandbox.write(folder / k_install_mark_file, mark);
     recover_interrupted_changes();
     EXPECT_EQ(mods_state(), before);
     EXPECT_TRUE(is_marked());
-    EXPECT_THAT(console_log(),
-                testing::StartsWith("Emberkeep: 중단된 추천 모드 설치를 되돌리지 못했습니다: "));
+    EXPECT_THAT(console_log(), testing::StartsWith(told));
     EXPECT_THAT(console_log(), HasSubstr(cause));
+    EXPECT_EQ(sandbox.read(folder / "elsewhere/mods/planted.jar"), "planted");
   }
 }
 

@@ -7,6 +7,7 @@
 #include "commands/storage/atomic_write.h"
 #include "commands/storage/file_helpers.h"
 #include "commands/storage/names.h"
+#include "commands/storage/recovery_records.h"
 #include "commands/storage/start_up_notice.h"
 #include "platform/os_error.h"
 #include "platform/utf8_path.h"
@@ -46,11 +47,14 @@ bool renames_reach(const Path& server_folder, const Path& folder) {
   return on_same_file_system(server_folder, folder).value_or(false);
 }
 
+/// The journal file's name for the backup `backup`.
+std::string journal_name(std::string_view backup) {
+  return std::string(k_journal_prefix) + std::string(backup) + std::string(k_journal_suffix);
+}
+
 /// The journal's file: ".emberkeep-journal-<backup name>.json" beside the moved items.
 Path journal_file(const PartialFolder& aside) {
-  return aside.partial.parent_path() /
-         path_from_utf8(std::string(k_journal_prefix) + utf8_of_path(aside.whole.filename()) +
-                        std::string(k_journal_suffix));
+  return aside.partial.parent_path() / path_from_utf8(journal_name(utf8_of_path(aside.whole.filename())));
 }
 
 /// Whether the moved items wait in the server folder, to be copied into the backup.
@@ -71,71 +75,120 @@ Result<> copy_into_backup(const ChangeJournal& journal) {
   return complete_partial_folder(backup);
 }
 
-/// The journal of a journal file found in backups/<folder> or in the server folder; none for another name.
-std::optional<ChangeJournal> journal_at(const Path& server_folder, const Path& file) {
-  const std::string name = file.filename().string();
-  if (!name.starts_with(k_journal_prefix) || !name.ends_with(k_journal_suffix)) return std::nullopt;
-  const std::string backup =
-      name.substr(k_journal_prefix.size(), name.size() - k_journal_prefix.size() - k_journal_suffix.size());
-  const Path folder = file.parent_path();
-  if (folder.parent_path() != server_folder / "backups") {
-    // The backup's folder follows from the change, which the journal tells (`place_backup`).
-    return ChangeJournal{
-        .server_folder = server_folder,
-        .aside = {.partial = folder / path_from_utf8(std::string(k_moved_aside_prefix) + backup),
-                  .whole = path_from_utf8(backup)},
-        .record = {},
-    };
-  }
-  return ChangeJournal{
-      .server_folder = folder.parent_path().parent_path(),
-      .aside = partial_folder_in(folder, backup),
-      .record = {},
-  };
+/// The folder in the server folder where the items that the change of the backup `backup` moves wait while
+/// that backup lies on another file system.
+Path moved_aside_folder(const Path& server_folder, std::string_view backup) {
+  return server_folder / path_from_utf8(std::string(k_moved_aside_prefix) + std::string(backup));
 }
 
-/// Gives a journal found in the server folder, once read, the whole place of its backup.
-void place_backup(ChangeJournal& journal) {
-  if (journal.aside.whole.has_parent_path()) return;
-  journal.aside.whole = backup_folder(journal.server_folder, journal.record.change) / journal.aside.whole;
-}
-
-/// Whether the change had become whole: every item is in place and the backup whole. Moved by copy, the
-/// items stay in the server folder until the backup is.
-bool change_is_whole(const ChangeJournal& journal) {
-  if (!path_or_link_exists(journal.aside.partial)) return true;
-  return moves_by_copy(journal) && path_or_link_exists(journal.aside.whole);
-}
-
-/// Where a change may have left its journal: each folder of the server's `backups`, beside the backup's
-/// hidden name, and the server folder itself, beside the items that wait there for a backup on another disk.
-std::vector<Path> journal_folders(const Path& server_folder) {
-  std::vector<Path> folders;
-  for (const Path& folder : list_folder(server_folder / "backups").value_or(std::vector<Path>())) {
-    if (is_folder(folder)) folders.push_back(folder);
+/// Fails for a record that no change of this system writes: an unknown change, or an item that is no plain
+/// name in the server folder (the backups, a hidden name such as the journal's own, a path).
+Result<> check_record(const ChangeRecord& record) {
+  if (record.change != "restore" && record.change != "import") {
+    return fail("알 수 없는 변경입니다: " + record.change);
   }
-  folders.push_back(server_folder);
-  return folders;
-}
-
-Result<> recover(ChangeJournal& journal, const Path& file) {
-  EK_TRY_ASSIGN(const std::string text, read_text_file(file));
-  EK_TRY_ASSIGN(journal.record, read_json_text<ChangeRecord>(text));
-  place_backup(journal);
-  const RecoveryTexts texts = recovery_texts(journal.record.change);
-  // The backup is whole only once every item is in place.
-  if (change_is_whole(journal)) {
-    EK_TRY(remove_file(file));
-    report_start_up_notice(journal.server_folder, texts.finished);
-    return {};
+  for (const std::string& item : record.items) {
+    const Result<std::string> name = safe_file_name(item, "기록의 항목");
+    if (!name || *name != item || item == "backups" || item.starts_with(".")) {
+      return fail("기록의 항목 이름이 안전하지 않습니다: " + item);
+    }
   }
-  if (const Result<> undone = undo_change(journal); !undone) {
-    report_start_up_notice(journal.server_folder, std::string(texts.not_undone) + undone.error() + " (" +
-                                                      utf8_of_path(journal.aside.partial) + ")");
-    return {};
-  }
-  report_start_up_notice(journal.server_folder, texts.undone);
   return {};
+}
+
+/// Removes the journal of a change that is over, and tells how it ended.
+void remove_ended_journal(const Path& server_folder, const Path& file, std::string_view told) {
+  if (const Result<> removed = remove_file(file); !removed) {
+    report_start_up_notice(server_folder, "끝난 변경의 기록을 지우지 못했습니다: " + removed.error() + " (" +
+                                              utf8_of_path(file) + ")");
+    return;
+  }
+  report_start_up_notice(server_folder, told);
+}
+
+/// Where a journal lies: beside its backup's hidden name in a folder of `backups`, or in the server folder
+/// beside the items that wait there for a backup on another disk.
+enum class JournalPlace { AmongBackups, InServerFolder };
+
+/// The change that the journal `file`, for the backup `backup`, tells of, once its record is read and
+/// trusted. In the server folder the record's change tells which folder of `backups` keeps the backup, and
+/// that folder must be no link: the undo removes the backup's reserved hidden name there, and a backup whole
+/// there lets the moved items go.
+Result<ChangeJournal> trusted_change(const Path& server_folder, const Path& file, JournalPlace place,
+                                     std::string_view backup) {
+  const Path hidden = place == JournalPlace::InServerFolder
+                          ? moved_aside_folder(server_folder, backup)
+                          : partial_folder_in(file.parent_path(), backup).partial;
+  EK_TRY(check_change_files(server_folder, file, hidden));
+  EK_TRY_ASSIGN(ChangeRecord record, read_journal(file));
+  if (place == JournalPlace::AmongBackups) {
+    return ChangeJournal{.server_folder = server_folder,
+                         .aside = partial_folder_in(file.parent_path(), backup),
+                         .record = std::move(record)};
+  }
+  const Path folder = backup_folder(server_folder, record.change);
+  EK_TRY_ASSIGN(const EntryStatus status, entry_status(folder));
+  if (status.type != EntryType::Folder && status.type != EntryType::Missing) {
+    return fail((status.type == EntryType::Link ? "링크입니다: " : "폴더가 아닙니다: ") +
+                utf8_of_path(folder));
+  }
+  return ChangeJournal{.server_folder = server_folder,
+                       .aside = {.partial = hidden, .whole = folder / path_from_utf8(backup)},
+                       .record = std::move(record)};
+}
+
+/// Puts right the change whose journal `file`, for the backup `backup`, a stopped process left at `place`,
+/// and tells the user with `report_start_up_notice`. A change whose moved items are still aside is undone
+/// (when the undo fails, the journal and the items stay for the next start to try again), unless they wait
+/// in the server folder for a backup that is whole already: that change, as one whose items are all in
+/// place and whose backup is whole (or an import that replaced no world), is finished. A journal with
+/// neither its moved items nor its backup is an old record of a change that ended, and goes. A journal that
+/// is not the server's own or cannot be read is left as it is with all that it names.
+void recover_change(const Path& server_folder, const Path& file, JournalPlace place,
+                    std::string_view backup) {
+  const Result<ChangeJournal> found = trusted_change(server_folder, file, place, backup);
+  if (!found) {
+    report_start_up_notice(server_folder, "복원 기록을 믿을 수 없어 그대로 두었습니다: " +
+                                              utf8_of_path(file) + " (" + found.error() + ")");
+    return;
+  }
+  const ChangeJournal& journal = *found;
+  const RecoveryTexts texts = recovery_texts(journal.record.change);
+  const bool backup_whole = path_or_link_exists(journal.aside.whole);
+  // The backup is whole only once every item is in place; moved by copy, the items stay in the server folder
+  // until the backup is.
+  if (path_or_link_exists(journal.aside.partial) && !(moves_by_copy(journal) && backup_whole)) {
+    if (const Result<> undone = undo_change(journal); !undone) {
+      report_start_up_notice(server_folder, std::string(texts.not_undone) + undone.error() + " (" +
+                                                utf8_of_path(journal.aside.partial) + ")");
+      return;
+    }
+    report_start_up_notice(server_folder, texts.undone);
+    return;
+  }
+  // An import that replaced no world keeps no backup.
+  if (backup_whole || (journal.record.change == "import" && journal.record.existed.empty())) {
+    remove_ended_journal(server_folder, file, texts.finished);
+    return;
+  }
+  remove_ended_journal(server_folder, file, "끝난 변경의 오래된 기록을 지웠습니다: " + utf8_of_path(file));
+}
+
+/// `recover_change` of each journal in `folder`, where a journal lies at `place`.
+void recover_changes_in(const Path& server_folder, const Path& folder, JournalPlace place) {
+  for (const Path& file : list_folder(folder).value_or(std::vector<Path>())) {
+    const std::string name = utf8_of_path(file.filename());
+    if (!name.starts_with(k_journal_prefix)) continue;
+    if (!name.ends_with(k_journal_suffix) ||
+        name.size() == k_journal_prefix.size() + k_journal_suffix.size()) {
+      // A journal that was never written whole: its change had not begun.
+      if (check_change_files(server_folder, file, {})) std::ignore = remove_file(file);
+      continue;
+    }
+    const std::string backup =
+        name.substr(k_journal_prefix.size(), name.size() - k_journal_prefix.size() - k_journal_suffix.size());
+    recover_change(server_folder, file, place, backup);
+  }
 }
 
 }  // namespace
@@ -146,8 +199,7 @@ Result<ChangeJournal> prepare_change(const Path& server_folder, ChangeRecord rec
   if (!renames_reach(server_folder, folder)) {
     // The backup's hidden name stays taken, for the copy at the end.
     const Path backup = aside.partial;
-    aside.partial = server_folder /
-                    path_from_utf8(std::string(k_moved_aside_prefix) + utf8_of_path(aside.whole.filename()));
+    aside.partial = moved_aside_folder(server_folder, utf8_of_path(aside.whole.filename()));
     const Result<bool> created = create_folder_if_new(aside.partial);
     if (!created || !*created) {
       std::ignore = remove_tree(backup);
@@ -155,6 +207,22 @@ Result<ChangeJournal> prepare_change(const Path& server_folder, ChangeRecord rec
     }
   }
   return ChangeJournal{.server_folder = server_folder, .aside = aside, .record = std::move(record)};
+}
+
+Result<ChangeRecord> read_journal(const Path& file) {
+  EK_TRY_ASSIGN(const std::string text, read_record_file(file));
+  EK_TRY_ASSIGN(ChangeRecord record, read_json_text<ChangeRecord>(text));
+  EK_TRY(check_record(record));
+  return record;
+}
+
+bool has_journal(const Path& server_folder, const Path& hidden) {
+  const std::string name = utf8_of_path(hidden.filename());
+  if (!name.starts_with(k_partial_backup_prefix)) return false;
+  const std::string journal = journal_name(name.substr(k_partial_backup_prefix.size()));
+  // In the server folder, the journal of a change whose moved items wait there keeps the name reserved.
+  return path_or_link_exists(hidden.parent_path() / path_from_utf8(journal)) ||
+         path_or_link_exists(server_folder / path_from_utf8(journal));
 }
 
 Result<> write_journal(const ChangeJournal& journal) {
@@ -214,28 +282,16 @@ Result<> finish_change(const ChangeJournal& journal) {
 }
 
 void recover_interrupted_changes(const Path& server_folder) {
-  for (const Path& folder : journal_folders(server_folder)) {
-    for (const Path& file : list_folder(folder).value_or(std::vector<Path>())) {
-      std::optional<ChangeJournal> journal = journal_at(server_folder, file);
-      if (!journal) {
-        // A journal that was never written whole: its change had not begun.
-        if (file.filename().string().starts_with(k_journal_prefix)) std::ignore = remove_file(file);
-        continue;
-      }
-      if (const Result<> recovered = recover(*journal, file); !recovered) {
-        report_start_up_notice(server_folder, "중단된 지난 변경의 기록을 읽지 못했습니다: " +
-                                                  recovered.error() + " (" + utf8_of_path(file) + ")");
-      }
-    }
+  for (const Path& folder : list_folder(server_folder / "backups").value_or(std::vector<Path>())) {
+    if (is_folder(folder)) recover_changes_in(server_folder, folder, JournalPlace::AmongBackups);
   }
+  recover_changes_in(server_folder, server_folder, JournalPlace::InServerFolder);
 }
 
 bool is_left_behind_aside(const Path& server_folder, std::string_view name) {
   if (!name.starts_with(k_moved_aside_prefix)) return false;
-  const std::string journal = std::string(k_journal_prefix) +
-                              std::string(name.substr(k_moved_aside_prefix.size())) +
-                              std::string(k_journal_suffix);
-  return !path_or_link_exists(server_folder / path_from_utf8(journal));
+  return !path_or_link_exists(server_folder /
+                              path_from_utf8(journal_name(name.substr(k_moved_aside_prefix.size()))));
 }
 
 }  // namespace emberkeep

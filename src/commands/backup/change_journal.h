@@ -69,8 +69,25 @@ void abandon_change(const ChangeJournal& journal);
 /// it is whole; a failure before then leaves them for `undo_change`.
 [[nodiscard]] Result<> finish_change(const ChangeJournal& journal);
 
-/// Finishes or undoes each change that a stopped process left in the server's `backups` folder or in the
-/// server folder itself, and tells the user with `report_start_up_notice`.
+/// The record of a journal file, read with `read_record_file`'s bound; fails for one that is too large,
+/// unreadable or malformed, or whose items are not plain names in the server folder (never `backups`, never
+/// a hidden name, never a path).
+[[nodiscard]] Result<ChangeRecord> read_journal(const Path& file);
+
+/// Whether a journal is there for the hidden backup `hidden` of one of the server's `backups` folders, which
+/// then must stay where it is: beside it, or in the server folder, where the journal of a change whose
+/// moved items wait there keeps its backup's hidden name reserved.
+[[nodiscard]] bool has_journal(const Path& server_folder, const Path& hidden);
+
+/// Finishes or undoes each change that a stopped process left in the folders of the server's `backups` or
+/// in the server folder itself, and tells the user with `report_start_up_notice`. A change whose moved items
+/// are still aside is undone (when the undo fails, the journal and the items stay for the next start to try
+/// again), unless they wait in the server folder for a backup that is whole already; a change whose backup
+/// is whole, or an import that replaced no world, is finished; a journal with neither its moved items nor its
+/// backup is an old record of a change that ended, and goes. A journal is acted on only when it and the
+/// folder of its moved items are the server's own (`check_change_files`), its record reads within the bound
+/// and names plain items, and, for one in the server folder, its backup's folder of `backups` is no link;
+/// else it is left with all it names, and the user is told.
 void recover_interrupted_changes(const Path& server_folder);
 
 /// Whether `name` in the server folder is a folder of moved items (`k_moved_aside_prefix`) that no journal

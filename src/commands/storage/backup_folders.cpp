@@ -52,11 +52,15 @@ void remove_left_behind(const Path& path, std::string_view what) {
   std::fprintf(stderr, "%s\n", text.c_str());
 }
 
-void remove_partial_backups(const Path& server_folder) {
+void remove_partial_backups(const Path& server_folder,
+                            const std::function<bool(const Path& hidden)>& is_kept) {
   for (const Path& kind_folder : list_folder(server_folder / "backups").value_or(std::vector<Path>())) {
-    if (!is_folder(kind_folder)) continue;
+    // One that is a link leads elsewhere, and what it holds is none of the server's. (The backups may lie on
+    // another disk, where a stopped backup leaves its hidden folder as well.)
+    const Result<EntryStatus> status = entry_status(kind_folder);
+    if (!status || status->type != EntryType::Folder) continue;
     for (const Path& entry : list_folder(kind_folder).value_or(std::vector<Path>())) {
-      if (entry.filename().string().starts_with(k_partial_backup_prefix))
+      if (entry.filename().string().starts_with(k_partial_backup_prefix) && !is_kept(entry))
         remove_left_behind(entry, "미완성 백업을");
     }
   }

@@ -40,7 +40,9 @@ struct PartialFolder {
 void remove_left_behind(const Path& path, std::string_view what);
 
 /// Removes every backup that a stopped process left half-written in the folders of the server's `backups`,
-/// with one line on standard error for each.
-void remove_partial_backups(const Path& server_folder);
+/// with one line on standard error for each, but those that `is_kept` answers true for. A folder of
+/// `backups` that is a link is not looked into.
+void remove_partial_backups(const Path& server_folder,
+                            const std::function<bool(const Path& hidden)>& is_kept);
 
 }  // namespace emberkeep

@@ -9,6 +9,7 @@
 #include "platform/windows/handle.h"
 #include "platform/windows/held_file_wait.h"
 #include "platform/windows/open_file_copy.h"
+#include "platform/windows/tree_entry_kind.h"
 #include "platform/windows/windows_error.h"
 
 // The Windows side of files.h. Every file is opened with all three sharing modes, so that as on Linux a file
@@ -131,6 +132,34 @@ Result<> windows::copy_open_file(const Handle& source, const Path& to) {
 
 bool path_or_link_exists(const Path& path) {
   return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+Result<EntryStatus> entry_status(const Path& path) {
+  const Handle entry = open_path(path, FILE_READ_ATTRIBUTES, OPEN_EXISTING,
+                                 FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
+  if (!entry && is_missing(::GetLastError())) return EntryStatus{};
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!entry || !::GetFileInformationByHandleEx(entry.get(), FileAttributeTagInfo, &tag, sizeof tag) ||
+      !::GetFileInformationByHandle(entry.get(), &information)) {
+    return fail(last_windows_error_text());
+  }
+  const EntryShape shape{.attributes = tag.FileAttributes,
+                         .reparse_tag = tag.ReparseTag,
+                         .on_disk = ::GetFileType(entry.get()) == FILE_TYPE_DISK};
+  EntryType type = (tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? EntryType::Folder : EntryType::File;
+  if (const std::optional<LeftOutKind> kind = left_out_kind(shape)) {
+    type = *kind == LeftOutKind::Link ? EntryType::Link : EntryType::Other;
+  }
+  return EntryStatus{.type = type, .file_system = information.dwVolumeSerialNumber};
+}
+
+Result<uint64_t> file_system_of(const Path& path) {
+  const Handle entry = open_path(path, FILE_READ_ATTRIBUTES, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!entry || !::GetFileInformationByHandle(entry.get(), &information))
+    return fail(last_windows_error_text());
+  return information.dwVolumeSerialNumber;
 }
 
 std::optional<uint64_t> file_size_bytes(const Path& path) {
