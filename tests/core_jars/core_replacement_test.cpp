@@ -12,6 +12,8 @@
 #include "commands/models/server_change.h"
 #include "commands/storage/core_metadata_file.h"
 #include "core_jars/core_jars_fixture.h"
+#include "fixtures/disk_calls/disk_calls.h"
+#include "platform/utf8_path.h"
 
 namespace emberkeep::test {
 namespace {
@@ -223,6 +225,44 @@ TEST_F(CoreReplacementTest, AFailureAfterTheSwapPutsTheSavedJarBack) {
 
   EXPECT_THAT(error_of(download(server)), StartsWith(k_restored + "Is a directory"));
   EXPECT_EQ(jar_of(server), first_jar);
+}
+
+TEST_F(CoreReplacementTest, TheCopyOfTheOldJarIsWholeBeforeTheNewOneReplacesIt) {
+  const ServerInstance server = created("paper");
+  const Path jars = Path(server.path) / "backups/jars";
+  const auto replaces_the_jar = [&](std::string_view to) {
+    const Path target = path_from_utf8(std::string(to));
+    return target.filename() == "server.jar" && target.parent_path() == Path(server.path);
+  };
+  std::optional<std::vector<std::string>> names_at_swap;
+  std::vector<std::string> copies_at_swap;
+  before_rename = [&](std::string_view to) {
+    if (replaces_the_jar(to)) {
+      names_at_swap = sandbox.files_in(jars);
+      copies_at_swap = saved_jars(server);
+    }
+    return true;
+  };
+  services.publish_newer_build(second_jar);
+  must(download(server));
+  ASSERT_TRUE(names_at_swap);
+  ASSERT_EQ(names_at_swap->size(), 1U);
+  EXPECT_FALSE(names_at_swap->front().starts_with(".")) << names_at_swap->front();
+  EXPECT_THAT(copies_at_swap, ElementsAre(first_jar));
+  EXPECT_EQ(jar_of(server), second_jar);
+
+  // A copy that cannot be made whole stops the download before anything is replaced.
+  before_rename = [&](std::string_view to) {
+    return !path_from_utf8(std::string(to)).string().contains("backups");
+  };
+  services.publish_newer_build(small_jar("third"));
+  const std::string refusal = error_of(download(server));
+  before_rename = nullptr;
+  EXPECT_THAT(refusal, StartsWith("Input/output error"));
+  EXPECT_EQ(jar_of(server), second_jar);
+  EXPECT_THAT(saved_jars(server), ElementsAre(first_jar));
+  EXPECT_THAT(sandbox.files_in(server.path),
+              testing::Not(testing::Contains(testing::HasSubstr("emberkeep"))));
 }
 
 TEST_F(CoreReplacementTest, TheSwapPutsTheOldJarBackWhenTheNewOneCannotBeMovedIn) {

@@ -140,7 +140,7 @@ Result<> verify_jar(const Path& file, const CoreDownload& download, const Arrive
 }  // namespace
 
 Result<> download_core_jar(const AppHandle& app, HttpClient& client, const ServerInstance& server,
-                           const CoreDownload& download) {
+                           const CoreDownload& download, const BeforeJarSwap& before_swap) {
   if (!download.url.starts_with("https://")) {
     return fail(download.label + " 코어는 HTTPS가 아닌 주소에서 자동 다운로드할 수 없습니다.");
   }
@@ -155,6 +155,10 @@ Result<> download_core_jar(const AppHandle& app, HttpClient& client, const Serve
   if (const auto verified = verify_jar(temporary, download, findings); !verified) {
     std::ignore = remove_file(temporary);
     return verified;
+  }
+  if (const Result<> ready = before_swap ? before_swap() : Result<>(); !ready) {
+    std::ignore = remove_file(temporary);
+    return ready;
   }
   EK_TRY(install_downloaded_jar(app.state(), server.id, temporary, server_jar_path(server)));
   emit_download_progress(100);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -28,11 +29,15 @@ struct CoreDownload {
   std::optional<ExpectedChecksum> expected;
 };
 
+/// What must have passed before a new jar replaces server.jar; its failure is the download's.
+using BeforeJarSwap = std::function<Result<>()>;
+
 /// Streams a jar from an https:// address into a hidden file in the server folder, sending
 /// "download-progress" on the way, and makes it the server's server.jar once it has passed JAR validation and
-/// the checksum. Until then, and when the server has been started meanwhile, server.jar is not touched. The
-/// replaced jar is not kept.
+/// the checksum, and `before_swap` when given. Until then, and when the server has been started meanwhile,
+/// server.jar is not touched. The replaced jar is not kept.
 [[nodiscard]] Result<> download_core_jar(const AppHandle& app, HttpClient& client,
-                                         const ServerInstance& server, const CoreDownload& download);
+                                         const ServerInstance& server, const CoreDownload& download,
+                                         const BeforeJarSwap& before_swap = {});
 
 }  // namespace emberkeep

@@ -29,53 +29,58 @@ Result<> record_downloaded_build(const ServerInstance& server, Json build, std::
   return write_core_metadata(server, metadata);
 }
 
-Result<> install_paper_family_jar(const AppHandle& app, const ServerInstance& server) {
+Result<> install_paper_family_jar(const AppHandle& app, const ServerInstance& server,
+                                  const BeforeJarSwap& before_swap) {
   EK_TRY_ASSIGN(auto client, build_http_client());
   EK_TRY_ASSIGN(const auto build,
                 fetch_latest_stable_paper_build(client, server.core, server.minecraft_version));
   const auto expected = published_checksum(DigestAlgorithm::Sha256, build.sha256);
-  EK_TRY(download_core_jar(app, client, server, {build.url, server.core, expected}));
+  EK_TRY(download_core_jar(app, client, server, {build.url, server.core, expected}, before_swap));
   return record_downloaded_build(server, build.build, build.channel);
 }
 
-Result<> install_purpur_jar(const AppHandle& app, const ServerInstance& server) {
+Result<> install_purpur_jar(const AppHandle& app, const ServerInstance& server,
+                            const BeforeJarSwap& before_swap) {
   EK_TRY_ASSIGN(auto client, build_http_client());
   EK_TRY_ASSIGN(const auto build, fetch_latest_purpur_build(client, server.minecraft_version));
   EK_TRY_ASSIGN(const auto url, purpur_download_url(server.minecraft_version, build.build));
   const auto expected = published_checksum(DigestAlgorithm::Md5, build.md5);
-  EK_TRY(download_core_jar(app, client, server, {url, server.core, expected}));
+  EK_TRY(download_core_jar(app, client, server, {url, server.core, expected}, before_swap));
   return record_downloaded_build(server, build.build, "latest");
 }
 
-Result<> install_fabric_jar(const AppHandle& app, const ServerInstance& server) {
+Result<> install_fabric_jar(const AppHandle& app, const ServerInstance& server,
+                            const BeforeJarSwap& before_swap) {
   EK_TRY_ASSIGN(auto client, build_http_client());
   EK_TRY_ASSIGN(const auto loader, fetch_stable_fabric_loader(client, server.minecraft_version));
   if (!loader) return fail("Fabric Loader 버전을 찾지 못했습니다.");
   EK_TRY_ASSIGN(const auto installer, fetch_stable_fabric_installer(client));
   if (!installer) return fail("Fabric Installer 버전을 찾지 못했습니다.");
   EK_TRY_ASSIGN(const auto url, fabric_server_jar_url(server.minecraft_version, *loader, *installer));
-  EK_TRY(download_core_jar(app, client, server, {url, server.core, std::nullopt}));
+  EK_TRY(download_core_jar(app, client, server, {url, server.core, std::nullopt}, before_swap));
   EK_TRY(create_folders(path_from_utf8(server.path) / "mods"));
   return record_downloaded_build(server, *loader, "loader");
 }
 
 }  // namespace
 
-Result<> install_core_jar(const AppHandle& app, const ServerInstance& server) {
+Result<> install_core_jar(const AppHandle& app, const ServerInstance& server,
+                          const BeforeJarSwap& before_swap) {
   EK_TRY(create_server_folders(path_from_utf8(server.path), server.core));
   switch (jar_source_of(server.core)) {
     case JarSource::PaperService:
-      return install_paper_family_jar(app, server);
+      return install_paper_family_jar(app, server, before_swap);
     case JarSource::PurpurService:
-      return install_purpur_jar(app, server);
+      return install_purpur_jar(app, server, before_swap);
     case JarSource::FabricService:
-      return install_fabric_jar(app, server);
+      return install_fabric_jar(app, server, before_swap);
     case JarSource::Installer:
       EK_TRY(write_installer_core_metadata(server));
       return fail(
           "Forge/NeoForge는 installer JAR 실행 방식입니다. 설치 파일을 직접 실행한 뒤 생성된 run.bat를 "
           "인식합니다.");
     case JarSource::External:
+      if (before_swap) EK_TRY(before_swap());
       return install_external_jar_from_env(server);
     case JarSource::None:
       break;

@@ -1,5 +1,7 @@
 #include "commands/core/core_replacement.h"
 
+#include <optional>
+#include <thread>
 #include <tuple>
 
 #include "commands/core/core_install.h"
@@ -52,9 +54,22 @@ Result<> download_core_with_rollback(const AppHandle& app, const ServerInstance&
   // Two replacements of one jar would share the temporary file. The second is refused instead of kept
   // waiting, because a rollback runs on the main thread.
   EK_TRY_ASSIGN(const auto claim, claim_server_for_change(app.state(), server.id, k_running_refusal, change));
-  EK_TRY_ASSIGN(const auto saved_jar, backup_server_jar(server));
+  // The copy of the current jar is taken first; it goes to the disk while the new jar downloads, and is whole
+  // before the new jar replaces the old one.
+  EK_TRY_ASSIGN(const auto copy_on_its_way, begin_server_jar_backup(server));
+  std::optional<Result<Path>> saved;
+  std::jthread finishing([&] {
+    if (copy_on_its_way) saved = finish_stamped_copy(*copy_on_its_way);
+  });
+  const auto wait_for_copy = [&]() -> Result<> {
+    if (finishing.joinable()) finishing.join();
+    if (saved && !*saved) return fail(saved->error());
+    return {};
+  };
 
-  const auto installed = install_core_jar(app, server);
+  const auto installed = install_core_jar(app, server, wait_for_copy);
+  EK_TRY(wait_for_copy());
+  const std::optional<Path> saved_jar = saved ? std::optional(**saved) : std::nullopt;
   if (installed || !saved_jar || installed.error().starts_with(k_started_during_download)) return installed;
 
   if (const auto restored = copy_over_server_jar(*saved_jar, server); !restored) {

@@ -40,6 +40,10 @@ Result<std::optional<Path>> backup_server_jar(const ServerInstance& server) {
   return backup_server_file(path_from_utf8(server.path), k_server_jar, k_backup_subfolder);
 }
 
+Result<std::optional<StampedCopyOnItsWay>> begin_server_jar_backup(const ServerInstance& server) {
+  return begin_server_file_backup(path_from_utf8(server.path), k_server_jar, k_backup_subfolder);
+}
+
 std::optional<Path> newest_valid_jar_backup(const ServerInstance& server) {
   const auto entries = list_folder(path_from_utf8(server.path) / "backups" / k_backup_subfolder);
   if (!entries) return std::nullopt;

@@ -4,6 +4,7 @@
 
 #include "commands/models/core_metadata.h"
 #include "commands/models/server_instance.h"
+#include "commands/storage/file_helpers.h"
 #include "platform/files.h"
 #include "platform/result.h"
 
@@ -19,6 +20,10 @@ inline constexpr char k_server_jar[] = "server.jar";
 
 /// Copies server.jar into backups/jars and gives the copy's path; none when the server has no jar.
 [[nodiscard]] Result<std::optional<Path>> backup_server_jar(const ServerInstance& server);
+
+/// The first half of `backup_server_jar`: the copy taken, to be made whole by `finish_stamped_copy`.
+[[nodiscard]] Result<std::optional<StampedCopyOnItsWay>> begin_server_jar_backup(
+    const ServerInstance& server);
 
 /// The most recently modified file of backups/jars that passes JAR validation.
 [[nodiscard]] std::optional<Path> newest_valid_jar_backup(const ServerInstance& server);

@@ -103,7 +103,7 @@ Result<> copy_dir_recursive(const Path& source, const Path& destination, LeftOut
   return {};
 }
 
-Result<Path> make_stamped_copy(const Path& source, const Path& folder) {
+Result<StampedCopyOnItsWay> begin_stamped_copy(const Path& source, const Path& folder) {
   EK_TRY(create_folders(folder));
   const std::string stem = file_timestamp() + "-" + source.stem().string();
   for (int number = 1;; ++number) {
@@ -112,18 +112,26 @@ Result<Path> make_stamped_copy(const Path& source, const Path& folder) {
     Path copy = folder / path_from_utf8(name);
     if (path_or_link_exists(copy)) continue;
     // Written under a hidden name and renamed when whole, so that a stopped process leaves no half copy.
-    const Path partial = folder / path_from_utf8(std::string(k_partial_backup_prefix) + name);
+    Path partial = folder / path_from_utf8(std::string(k_partial_backup_prefix) + name);
     EK_TRY_ASSIGN(const bool claimed, copy_file_if_new(source, partial));
-    if (!claimed) continue;
-    Result<> done = sync_to_disk(partial);
-    if (done) done = rename_path(partial, copy);
-    if (done) done = sync_to_disk(folder);
-    if (!done) {
-      std::ignore = remove_file(partial);
-      return fail(done.error());
-    }
-    return copy;
+    if (claimed) return StampedCopyOnItsWay{.partial = std::move(partial), .copy = std::move(copy)};
   }
+}
+
+Result<Path> finish_stamped_copy(const StampedCopyOnItsWay& copy) {
+  Result<> done = sync_to_disk(copy.partial);
+  if (done) done = rename_path(copy.partial, copy.copy);
+  if (done) done = sync_to_disk(copy.copy.parent_path());
+  if (!done) {
+    std::ignore = remove_file(copy.partial);
+    return fail(done.error());
+  }
+  return copy.copy;
+}
+
+Result<Path> make_stamped_copy(const Path& source, const Path& folder) {
+  EK_TRY_ASSIGN(const StampedCopyOnItsWay copy, begin_stamped_copy(source, folder));
+  return finish_stamped_copy(copy);
 }
 
 Result<Path> create_new_folder(const Path& parent, std::string_view name) {
@@ -141,6 +149,16 @@ Result<std::optional<Path>> backup_server_file(const Path& server_folder, std::s
   const Path source = server_folder / path_from_utf8(file_name);
   if (!path_exists(source)) return std::nullopt;
   EK_TRY_ASSIGN(Path copy, make_stamped_copy(source, server_folder / "backups" / path_from_utf8(subfolder)));
+  return copy;
+}
+
+Result<std::optional<StampedCopyOnItsWay>> begin_server_file_backup(const Path& server_folder,
+                                                                    std::string_view file_name,
+                                                                    std::string_view subfolder) {
+  const Path source = server_folder / path_from_utf8(file_name);
+  if (!path_exists(source)) return std::nullopt;
+  EK_TRY_ASSIGN(StampedCopyOnItsWay copy,
+                begin_stamped_copy(source, server_folder / "backups" / path_from_utf8(subfolder)));
   return copy;
 }
 

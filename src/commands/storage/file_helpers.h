@@ -41,6 +41,18 @@ using LeftOutLines = std::vector<std::string>;
 /// path. Never replaces an earlier copy: a taken name gets "_2", "_3"... before its extension.
 [[nodiscard]] Result<Path> make_stamped_copy(const Path& source, const Path& folder);
 
+/// A stamped copy whose bytes are taken, under its hidden name, but not yet flushed nor named.
+struct StampedCopyOnItsWay {
+  Path partial;
+  Path copy;
+};
+
+/// The first half of `make_stamped_copy`: the copy of `source` under the hidden name of a free stamped name.
+[[nodiscard]] Result<StampedCopyOnItsWay> begin_stamped_copy(const Path& source, const Path& folder);
+
+/// The second half: flushes the copy, gives it its name and gives its path. A failure removes it.
+[[nodiscard]] Result<Path> finish_stamped_copy(const StampedCopyOnItsWay& copy);
+
 /// Creates the folder `name` in `parent` (created when missing) and gives its path. Never takes a folder that
 /// is there already, not even one made by another thread at the same moment: a taken name gets "_2", "_3"...
 [[nodiscard]] Result<Path> create_new_folder(const Path& parent, std::string_view name);
@@ -50,5 +62,10 @@ using LeftOutLines = std::vector<std::string>;
 [[nodiscard]] Result<std::optional<Path>> backup_server_file(const Path& server_folder,
                                                              std::string_view file_name,
                                                              std::string_view subfolder);
+
+/// `begin_stamped_copy` of the same.
+[[nodiscard]] Result<std::optional<StampedCopyOnItsWay>> begin_server_file_backup(const Path& server_folder,
+                                                                                  std::string_view file_name,
+                                                                                  std::string_view subfolder);
 
 }  // namespace emberkeep
