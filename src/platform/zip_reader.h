@@ -41,16 +41,6 @@ class ZipEntry {
   std::uint64_t bytes_read_ = 0;
 };
 
-/// What the central directory says of an entry's data.
-struct ZipEntryFacts {
-  /// The largest number when the offset is in a ZIP64 field.
-  std::uint64_t local_header_offset = 0;
-  std::uint16_t method = 0;
-  std::uint64_t compressed_size = 0;
-  std::uint64_t size = 0;
-  std::uint32_t crc = 0;
-};
-
 /// A ZIP archive opened for reading. Failures are described in the ZIP library's words.
 class ZipReader {
  public:

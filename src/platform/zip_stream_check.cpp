@@ -38,7 +38,7 @@ enum class Inflated { More, Ended, Failed };
 
 /// Inflates what `stream` can of the front of `bytes`, which it takes off, and adds what comes out to
 /// `entry`; counts it in `total` too, and fails past `max` there.
-Inflated inflate_some(z_stream_s& stream, std::string_view& bytes, StreamedZipEntry& entry,
+Inflated inflate_some(z_stream_s& stream, std::string_view& bytes, ZipEntryFacts& entry,
                       std::atomic<std::uint64_t>& total, std::uint64_t max) {
   std::array<Bytef, 64 * 1024> output{};
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
@@ -119,14 +119,14 @@ void ZipStreamCheck::add(std::string_view bytes) {
   }
 }
 
-std::vector<StreamedZipEntry> ZipStreamCheck::finish() {
+std::vector<ZipEntryFacts> ZipStreamCheck::finish() {
   {
     const std::scoped_lock lock(mutex_);
     ended_ = true;
   }
   changed_.notify_all();
   helpers_.clear();
-  std::ranges::sort(entries_, {}, &StreamedZipEntry::offset);
+  std::ranges::sort(entries_, {}, &ZipEntryFacts::local_header_offset);
   return std::move(entries_);
 }
 
@@ -140,7 +140,7 @@ bool ZipStreamCheck::gather(std::string_view& bytes, std::size_t size) {
 void ZipStreamCheck::read_header() {
   const std::string_view header = pending_;
   flags_ = static_cast<std::uint16_t>(field(header, 6, 2));
-  entry_ = {.offset = position_, .method = static_cast<std::uint16_t>(field(header, 8, 2))};
+  entry_ = {.local_header_offset = position_, .method = static_cast<std::uint16_t>(field(header, 8, 2))};
   declared_compressed_size_ = field(header, 18, 4);
   name_size_ = field(header, 26, 2);
   names_size_ = name_size_ + field(header, 28, 2);
@@ -260,7 +260,7 @@ void ZipStreamCheck::hand_over(Job job) {
 }
 
 void ZipStreamCheck::measure(Job& job, z_stream_s* inflater) {
-  StreamedZipEntry& entry = job.entry;
+  ZipEntryFacts& entry = job.entry;
   std::string_view data = job.data;
   if (entry.method == k_stored) {
     entry.crc = crc_of(0, data);
@@ -292,7 +292,7 @@ void ZipStreamCheck::help() {
   }
 }
 
-void ZipStreamCheck::record(const StreamedZipEntry& entry) {
+void ZipStreamCheck::record(const ZipEntryFacts& entry) {
   const std::scoped_lock lock(mutex_);
   entries_.push_back(entry);
 }

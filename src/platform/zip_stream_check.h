@@ -11,21 +11,11 @@
 #include <thread>
 #include <vector>
 
+#include "platform/zip_directory.h"
+
 struct z_stream_s;
 
 namespace emberkeep {
-
-/// What reading one entry's data from its local header to its end showed.
-struct StreamedZipEntry {
-  /// Where its local header begins in the archive.
-  std::uint64_t offset = 0;
-  std::uint16_t method = 0;
-  /// The bytes of its data as stored, and inflated.
-  std::uint64_t compressed_size = 0;
-  std::uint64_t size = 0;
-  /// The CRC-32 of the inflated bytes.
-  std::uint32_t crc = 0;
-};
 
 /// Reads a ZIP archive front to back while its bytes arrive, before its central directory is there: the data
 /// of each entry that is stored or deflated right after its local header is inflated and measured. It stops,
@@ -48,7 +38,7 @@ class ZipStreamCheck {
   void add(std::string_view bytes);
 
   /// Waits for the helpers, and gives the entries read to their end, in the archive's order. Call it once.
-  [[nodiscard]] std::vector<StreamedZipEntry> finish();
+  [[nodiscard]] std::vector<ZipEntryFacts> finish();
 
  private:
   enum class Stage { Header, Names, Whole, Data, Descriptor, Stopped };
@@ -58,7 +48,7 @@ class ZipStreamCheck {
   using Inflater = std::unique_ptr<z_stream_s, EndInflater>;
   /// An entry whose data is all here, to be measured.
   struct Job {
-    StreamedZipEntry entry;
+    ZipEntryFacts entry;
     std::string data;
   };
 
@@ -76,7 +66,7 @@ class ZipStreamCheck {
   void hand_over(Job job);
   void measure(Job& job, z_stream_s* inflater);
   void help();
-  void record(const StreamedZipEntry& entry);
+  void record(const ZipEntryFacts& entry);
 
   std::uint64_t max_inflated_bytes_;
   std::atomic<std::uint64_t> inflated_bytes_ = 0;
@@ -86,7 +76,7 @@ class ZipStreamCheck {
   /// The archive's offset of the first byte not yet read into a record.
   std::uint64_t position_ = 0;
   /// The entry being read, and what its local header says.
-  StreamedZipEntry entry_;
+  ZipEntryFacts entry_;
   std::uint16_t flags_ = 0;
   std::size_t name_size_ = 0;
   /// The name's and the extra fields' bytes together.
@@ -101,7 +91,7 @@ class ZipStreamCheck {
   std::deque<Job> jobs_;
   std::size_t queued_bytes_ = 0;
   bool ended_ = false;
-  std::vector<StreamedZipEntry> entries_;
+  std::vector<ZipEntryFacts> entries_;
   /// Last, so that they start after, and are joined before, everything they use.
   std::vector<std::jthread> helpers_;
 };

@@ -26,8 +26,7 @@ std::string verdict(const std::vector<ZipMember>& members) {
 }
 
 /// What reading `archive` on its way in, `piece` bytes at a time, finds.
-std::vector<StreamedZipEntry> streamed(std::string_view archive, std::size_t piece = 7,
-                                       unsigned helpers = 2) {
+std::vector<ZipEntryFacts> streamed(std::string_view archive, std::size_t piece = 7, unsigned helpers = 2) {
   ZipStreamCheck check(max_jar_inflated_bytes(), helpers);
   for (std::size_t at = 0; at < archive.size(); at += piece) check.add(archive.substr(at, piece));
   return check.finish();
@@ -171,9 +170,9 @@ TEST(JarValidation, EntriesReadOnTheWayInAreNotInflatedAgain) {
     for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{4096}, archive.size()}) {
       if (piece < 4096 && archive.size() > (1 << 20)) continue;
       for (const unsigned helpers : {0U, 3U}) {
-        const std::vector<StreamedZipEntry> entries = streamed(archive, piece, helpers);
+        const std::vector<ZipEntryFacts> entries = streamed(archive, piece, helpers);
         EXPECT_EQ(entries.size(), read_on_the_way) << what << ", " << piece << ", " << helpers;
-        EXPECT_TRUE(std::ranges::is_sorted(entries, {}, &StreamedZipEntry::offset)) << what;
+        EXPECT_TRUE(std::ranges::is_sorted(entries, {}, &ZipEntryFacts::local_header_offset)) << what;
       }
     }
   }

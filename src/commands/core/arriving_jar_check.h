@@ -20,7 +20,7 @@ struct ArrivedJarFindings {
   /// The digest asked for, in lower-case hexadecimal.
   std::optional<std::string> digest_hex;
   /// The entries whose data was read to its end on the way.
-  std::vector<StreamedZipEntry> entries;
+  std::vector<ZipEntryFacts> entries;
 };
 
 /// Reads a jar's bytes on a thread of its own while the download brings them in: the digest that the

@@ -115,16 +115,13 @@ Result<> check_entries_data(ZipReader& archive, const OpenArchive& open_archive,
 }
 
 /// Whether `streamed` read the data of the entry that `facts` describes to its end, as described.
-bool was_streamed(const std::vector<StreamedZipEntry>& streamed, const ZipEntryFacts& facts) {
+bool was_streamed(const std::vector<ZipEntryFacts>& streamed, const ZipEntryFacts& facts) {
   const auto found =
-      std::ranges::lower_bound(streamed, facts.local_header_offset, {}, &StreamedZipEntry::offset);
-  return found != streamed.end() && found->offset == facts.local_header_offset &&
-         found->method == facts.method && found->compressed_size == facts.compressed_size &&
-         found->size == facts.size && found->crc == facts.crc;
+      std::ranges::lower_bound(streamed, facts.local_header_offset, {}, &ZipEntryFacts::local_header_offset);
+  return found != streamed.end() && *found == facts;
 }
 
-Result<> check_jar_archive(const OpenArchive& open_archive,
-                           const std::vector<StreamedZipEntry>& streamed = {}) {
+Result<> check_jar_archive(const OpenArchive& open_archive, const std::vector<ZipEntryFacts>& streamed = {}) {
   auto archive = open_archive();
   if (!archive) return fail("JAR ZIP 구조를 읽지 못했습니다: " + archive.error());
   const std::size_t entry_count = archive->entry_count();
@@ -160,7 +157,7 @@ Result<> check_jar_archive(const OpenArchive& open_archive,
 
 }  // namespace
 
-Result<> validate_received_jar_file(const Path& path, const std::vector<StreamedZipEntry>& streamed) {
+Result<> validate_received_jar_file(const Path& path, const std::vector<ZipEntryFacts>& streamed) {
   if (!is_file(path)) return fail("선택한 JAR 파일을 찾을 수 없습니다.");
   // Reads the last block only; a named pipe put there meanwhile fails without being waited on.
   if (!read_file_backwards(path, [](std::string_view) { return false; })) {

@@ -20,7 +20,7 @@ namespace emberkeep {
 /// `validate_jar_file` for a file whose bytes `streamed` has read as they arrived: the data of the entries
 /// that it read to their end just as the central directory describes them is not read again.
 [[nodiscard]] Result<> validate_received_jar_file(const Path& path,
-                                                  const std::vector<StreamedZipEntry>& streamed);
+                                                  const std::vector<ZipEntryFacts>& streamed);
 
 /// Inflates no more than this in all, as `validate_jar_file` allows no more for the entries together.
 [[nodiscard]] std::uint64_t max_jar_inflated_bytes();
