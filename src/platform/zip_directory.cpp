@@ -88,6 +88,18 @@ std::optional<std::vector<ZipDirectoryRecord>> read_zip_directory(zip_source* so
   return records;
 }
 
+bool has_one_directory_end(zip_source* source) {
+  zip_stat_t stat;
+  if (zip_source_stat(source, &stat) != 0) return false;
+  // A little more than the longest comment: readers differ in how far back they look.
+  constexpr std::size_t k_margin = 1024;
+  const std::size_t tail_size = std::min(stat.size, k_directory_end.size + k_max_comment_size + k_margin);
+  const std::string tail = read_at(source, stat.size - tail_size, tail_size);
+  const std::size_t first = tail.find(k_directory_end.signature);
+  return tail.size() == tail_size && first != std::string::npos &&
+         tail.find(k_directory_end.signature, first + 1) == std::string::npos;
+}
+
 bool has_local_header(zip_source* source, const ZipDirectoryRecord& record) {
   return record.local_header_offset == k_offset_is_in_zip64_field ||
          read_record(source, record.local_header_offset, k_local_header).has_value();

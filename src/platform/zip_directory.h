@@ -34,6 +34,10 @@ struct ZipEntryFacts {
   bool operator==(const ZipEntryFacts&) const = default;
 };
 
+/// Whether the end of the source holds the signature of a directory's end once only, so that every reader of
+/// the archive takes the same central directory.
+[[nodiscard]] bool has_one_directory_end(zip_source* source);
+
 /// False when no local header begins where `record` says.
 [[nodiscard]] bool has_local_header(zip_source* source, const ZipDirectoryRecord& record);
 

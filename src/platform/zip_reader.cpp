@@ -93,6 +93,7 @@ Result<ZipReader> ZipReader::open_source(zip_source* source) {
   }
   reader.source_ = source;
   reader.records_ = *std::move(records);
+  reader.has_one_directory_ = has_one_directory_end(source);
   return reader;
 }
 
@@ -112,6 +113,7 @@ Result<ZipEntry> ZipReader::open_entry(std::size_t index) {
 Result<ZipEntryFacts> ZipReader::entry_facts(std::size_t index) {
   zip_stat_t stat;
   if (zip_stat_index(archive_.get(), index, 0, &stat) != 0) return fail(zip_strerror(archive_.get()));
+  if (!has_one_directory_) return fail(ZipError(ZIP_ER_INCONS).text());
   constexpr zip_uint64_t k_needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD;
   if ((stat.valid & k_needed) != k_needed) return fail(ZipError(ZIP_ER_INCONS).text());
   const std::uint32_t offset = records_[index].local_header_offset;

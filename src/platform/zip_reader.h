@@ -56,7 +56,8 @@ class ZipReader {
   /// compression method or a damaged local header.
   [[nodiscard]] Result<ZipEntry> open_entry(std::size_t index);
 
-  /// What the central directory says of entry `index`'s data. Fails where the library cannot tell.
+  /// What the central directory says of entry `index`'s data. Fails where the library cannot tell, and where
+  /// the archive's end could be read as more than one directory.
   [[nodiscard]] Result<ZipEntryFacts> entry_facts(std::size_t index);
 
  private:
@@ -70,6 +71,7 @@ class ZipReader {
   std::unique_ptr<zip, Close> archive_;
   zip_source* source_ = nullptr;  // Owned by `archive_`.
   std::vector<ZipDirectoryRecord> records_;
+  bool has_one_directory_ = false;
 };
 
 }  // namespace emberkeep

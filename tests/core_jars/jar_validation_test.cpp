@@ -185,6 +185,15 @@ TEST(JarValidation, EntriesReadOnTheWayInAreNotInflatedAgain) {
   EXPECT_THAT(error_of(validate_jar_file(file)), StartsWith(k_bad_data));
   EXPECT_EQ(error_of(validate_received_jar_file(file, streamed(jar))), k_passes);
   EXPECT_THAT(error_of(validate_received_jar_file(file, streamed(damaged))), StartsWith(k_bad_data));
+
+  // An end that could be read as two directories leaves nothing to what was read on the way in.
+  const ZipMember signature{.name = "end.bin", .data = "PK\5\6"};
+  const std::string two_ends = build_zip({k_class, deflated_member("a.txt", text), signature});
+  std::string two_ends_damaged = two_ends;
+  two_ends_damaged[two_ends.find("a.txt") + 8] ^= 1;
+  EXPECT_THAT(error_of(validate_received_jar_file(sandbox.write("two-ends.jar", two_ends_damaged),
+                                                  streamed(two_ends))),
+              StartsWith(k_bad_data));
 }
 
 TEST(JarValidation, LimitsTheNumberOfEntries) {
