@@ -129,7 +129,11 @@ TEST_F(Fixes, FoldersAreCreatedOrLeftAsTheyAre) {
 }
 
 TEST_F(Fixes, AFixThatWritesWaitsForAChangeOfTheServersFiles) {
-  for (const char* fix : {"change_port", "accept_eula", "open_properties", "create_plugins", "create_mods"}) {
+  std::vector<std::string> fixes{"change_port", "accept_eula", "create_plugins", "create_mods"};
+#ifndef _WIN32  // the stand-in for the default program is a shell script
+  fixes.push_back("open_properties");
+#endif
+  for (const std::string& fix : fixes) {
     {
       const ServerChangeClaim restore = must(claim_server(app.state(), server.id, k_replacing_files));
       EXPECT_EQ(error_of(apply(fix)), k_server_busy) << fix;
