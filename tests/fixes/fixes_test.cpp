@@ -3,6 +3,7 @@
 #include "commands/fixes/change_port.h"
 #include "commands/fixes/commands.h"
 #include "commands/fixes/diagnostic_fix.h"
+#include "commands/models/server_change.h"
 #include "commands/server/java_detection.h"
 #include "commands/server/start_server.h"
 #include "commands/storage/registry.h"
@@ -125,6 +126,24 @@ TEST_F(Fixes, FoldersAreCreatedOrLeftAsTheyAre) {
   sandbox.write(folder / "mods/a.jar", "");
   EXPECT_EQ(must(apply("create_mods")), "mods 폴더를 생성했습니다.");
   EXPECT_THAT(sandbox.files_in(folder), ElementsAre("mods/a.jar"));
+}
+
+TEST_F(Fixes, AFixThatWritesWaitsForAChangeOfTheServersFiles) {
+  std::vector<std::string> fixes{"change_port", "accept_eula", "create_plugins", "create_mods"};
+#ifndef _WIN32  // the stand-in for the default program is a shell script
+  fixes.push_back("open_properties");
+#endif
+  for (const std::string& fix : fixes) {
+    {
+      const ServerChangeClaim restore = must(claim_server(app.state(), server.id, k_replacing_files));
+      EXPECT_EQ(error_of(apply(fix)), k_server_busy) << fix;
+      EXPECT_THAT(sandbox.files_in(folder), IsEmpty()) << fix;
+    }
+    const FakeOpener opener(sandbox);
+    EXPECT_EQ(error_of(apply(fix)), "(no error)") << fix;
+    must(remove_tree(folder));
+    must(create_folders(folder));
+  }
 }
 
 TEST_F(Fixes, AdviceAndRefusalsChangeNothing) {

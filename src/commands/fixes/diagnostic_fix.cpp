@@ -1,8 +1,11 @@
 #include "commands/fixes/diagnostic_fix.h"
 
+#include <optional>
+
 #include "commands/core/core_replacement.h"
 #include "commands/core/first_files.h"
 #include "commands/fixes/change_port.h"
+#include "commands/models/server_change.h"
 #include "commands/network/port_check.h"
 #include "commands/server/java_detection.h"
 #include "commands/storage/atomic_write.h"
@@ -46,11 +49,26 @@ Result<std::string> create_subfolder(const ServerInstance& server, const std::st
   return name + " 폴더를 생성했습니다.";
 }
 
+/// The change that a fix which writes into the server folder holds the server's mark for; none for the rest
+/// (the download holds it itself).
+const ServerChange* change_of_fix(const std::string& fix) {
+  if (fix == "change_port" || fix == "accept_eula" || fix == "open_properties") return &k_saving_settings;
+  if (fix == "create_plugins") return &k_changing_plugins;
+  if (fix == "create_mods") return &k_changing_mods;
+  return nullptr;
+}
+
 }  // namespace
 
 Result<std::string> apply_diagnostic_fix(const AppHandle& app, const std::string& server_id,
                                          const std::string& fix) {
   EK_TRY_ASSIGN(const ServerInstance server, find_server(server_id));
+  // A restore moves server.properties, eula.txt, plugins and mods aside: a fix waits its turn.
+  std::optional<ServerChangeClaim> claim;
+  if (const ServerChange* change = change_of_fix(fix)) {
+    EK_TRY_ASSIGN(ServerChangeClaim held, claim_server(app.state(), server.id, *change));
+    claim.emplace(std::move(held));
+  }
   if (fix == "change_port") return change_port(path_from_utf8(server.path), check_port(server.port));
   if (fix == "detect_java") return detect_java();
   if (fix == "accept_eula") return accept_eula(server);
