@@ -27,13 +27,11 @@ import java.util.Optional;
 import java.util.OptionalInt;
 import java.util.Set;
 import java.util.UUID;
-import java.util.concurrent.ArrayBlockingQueue;
 import java.util.concurrent.ConcurrentHashMap;
-import java.util.concurrent.RejectedExecutionException;
-import java.util.concurrent.ThreadPoolExecutor;
 import java.util.concurrent.TimeUnit;
 import java.util.function.Consumer;
 import java.util.function.LongSupplier;
+import java.util.function.Predicate;
 import java.util.regex.Pattern;
 
 /**
@@ -77,7 +75,7 @@ public final class MapHttpServer implements AutoCloseable {
   /** How long close() waits for the client threads, whose writes give up at once. */
   private static final long CLOSE_WAIT_MILLIS = 500;
   private static final String NO_STORE = "no-store";
-  /** The whole answer to a request that finds every client thread busy and the queue full. */
+  /** The whole answer to a request that finds no room among the client threads. */
   private static final byte[] BUSY_ANSWER = busyAnswer();
   private static final String REVALIDATE = "private, max-age=0, must-revalidate";
   private static final Pattern INTEGER = Pattern.compile("-?[0-9]{1,10}");
@@ -91,12 +89,14 @@ public final class MapHttpServer implements AutoCloseable {
   private final FixedWindowRateLimiter rateLimiter;
   private final Timeouts timeouts;
   private final int maxConnections;
+  /** Tells the clients of this machine from those of others, for their share of the client threads. */
+  private final Predicate<InetAddress> loopback;
   /** The connections handed to the client pool and not yet closed: close() ends them. */
   private final Set<HeadGatherer.Connection> answering = ConcurrentHashMap.newKeySet();
   private volatile boolean running;
   private volatile int boundPort;
   private HeadGatherer gatherer;
-  private ThreadPoolExecutor pool;
+  private ClientPool pool;
   private Thread acceptThread;
 
   public MapHttpServer(Settings settings, MapApi api, String pageHtml, Consumer<String> warning) {
@@ -112,12 +112,19 @@ public final class MapHttpServer implements AutoCloseable {
   MapHttpServer(
       Settings settings, MapApi api, String pageHtml, Consumer<String> warning, LongSupplier clock,
       Timeouts timeouts, int maxConnections) {
+    this(settings, api, pageHtml, warning, clock, timeouts, maxConnections, MapHttpServer::isLoopback);
+  }
+
+  MapHttpServer(
+      Settings settings, MapApi api, String pageHtml, Consumer<String> warning, LongSupplier clock,
+      Timeouts timeouts, int maxConnections, Predicate<InetAddress> loopback) {
     this.settings = settings;
     this.api = api;
     this.pageHtml = pageHtml;
     this.warning = warning;
     this.timeouts = timeouts;
     this.maxConnections = maxConnections;
+    this.loopback = loopback;
     this.rateLimiter = new FixedWindowRateLimiter(settings.requestsPerMinute(), clock);
     this.boundPort = settings.port();
   }
@@ -164,11 +171,7 @@ public final class MapHttpServer implements AutoCloseable {
       throw e;
     }
     gatherer = heads;
-    pool = new ThreadPoolExecutor(2, 4, 30, TimeUnit.SECONDS, new ArrayBlockingQueue<>(64), task -> {
-      Thread thread = new Thread(task, "EmberkeepMap-HttpClient");
-      thread.setDaemon(true);
-      return thread;
-    });
+    pool = new ClientPool(loopback);
     running = true;
     acceptThread = new Thread(heads, "EmberkeepMap-HttpAccept");
     acceptThread.setDaemon(true);
@@ -208,7 +211,7 @@ public final class MapHttpServer implements AutoCloseable {
       answering.forEach(HeadGatherer.Connection::close);
       answering.clear();
       try {
-        pool.awaitTermination(CLOSE_WAIT_MILLIS, TimeUnit.MILLISECONDS);
+        pool.awaitTermination(CLOSE_WAIT_MILLIS);
       } catch (InterruptedException e) {
         interrupted = true;
       }
@@ -220,21 +223,21 @@ public final class MapHttpServer implements AutoCloseable {
   }
 
   /**
-   * Queues a connection whose head is read for a client thread. When every thread is busy and the queue is full,
-   * or the server is closing, the request is answered 503 at once.
+   * Queues a connection whose head is read for a client thread. When the pool has no room for it (every thread
+   * busy and the queue full, or its address of another machine at its share) or the server is closing, the
+   * request is answered 503.
    */
   private void handOver(HeadGatherer.Connection connection) {
-    ThreadPoolExecutor clients = pool;
-    if (clients != null) {
-      answering.add(connection);
-      try {
-        clients.execute(() -> answer(connection));
-        return;
-      } catch (RejectedExecutionException e) {
-        answering.remove(connection);
-      }
+    ClientPool clients = pool;
+    if (clients == null) {
+      connection.answerAndClose(BUSY_ANSWER);
+      return;
     }
-    connection.answerAndClose(BUSY_ANSWER);
+    answering.add(connection);
+    clients.execute(connection.remote, () -> answer(connection), () -> {
+      answering.remove(connection);
+      connection.answerAndClose(BUSY_ANSWER);
+    });
   }
 
   private static byte[] busyAnswer() {

@@ -11,6 +11,7 @@ import java.io.IOException;
 import java.io.InputStream;
 import java.io.OutputStream;
 import java.net.InetAddress;
+import java.net.InetSocketAddress;
 import java.net.ServerSocket;
 import java.net.Socket;
 import java.net.SocketException;
@@ -633,6 +634,74 @@ class MapHttpServerTest {
       }
       server.close();
     }
+  }
+
+  @Test
+  void anotherMachineThatDoesNotReadHoldsOnlyItsShareAndLeavesTheStatusReadAThread() throws Exception {
+    // 127.0.0.2 stands in for another machine; its answers, a page of megabytes, are far more than the socket
+    // buffers between the two ends hold.
+    InetAddress other = InetAddress.getByName("127.0.0.2");
+    MapHttpServer server = new MapHttpServer(settings(true, 600), API, "x".repeat(4 << 20), w -> {},
+        System::currentTimeMillis, MapHttpServer.Timeouts.DEFAULT, HeadGatherer.MAX_CONNECTIONS,
+        address -> !address.equals(other));
+    server.start();
+    List<Socket> stalled = new ArrayList<>();
+    try {
+      byte[] page = get("/").replace("{port}", Integer.toString(server.port())).getBytes(StandardCharsets.UTF_8);
+      int sent = ClientPool.REMOTE_REQUESTS + 4;
+      for (int i = 0; i < sent; i++) {
+        Socket socket = new Socket();
+        socket.setReceiveBufferSize(1024);
+        socket.bind(new InetSocketAddress(other, 0));
+        socket.connect(new InetSocketAddress(InetAddress.getLoopbackAddress(), server.port()), 2000);
+        socket.getOutputStream().write(page);
+        stalled.add(socket);
+      }
+      // Those beyond the address's share are told at once to come back; of the rest, as many as there are threads
+      // for other machines are being answered, and the others wait their turn without a word.
+      int told = sent - ClientPool.REMOTE_REQUESTS + ClientPool.REMOTE_THREADS;
+      long deadline = System.nanoTime() + TimeUnit.SECONDS.toNanos(3);
+      while (withBytes(stalled) < told && System.nanoTime() < deadline) {
+        Thread.sleep(20);
+      }
+      // The desktop's status read is answered at once, not after the other machine's answers give up.
+      String state = get("/api/state").replace("{port}", Integer.toString(server.port()));
+      Answer answer = overSocket(InetAddress.getLoopbackAddress(), server.port(), state, 2000);
+      assertEquals(200, answer.status(), answer.head());
+      Map<String, Integer> seen = new LinkedHashMap<>();
+      for (Socket socket : stalled) {
+        InputStream in = socket.getInputStream();
+        if (in.available() == 0) {
+          seen.merge("waiting", 1, Integer::sum);
+          continue;
+        }
+        socket.setSoTimeout(2000);
+        String status = new String(in.readNBytes(12), StandardCharsets.ISO_8859_1);
+        if (status.equals("HTTP/1.1 503")) {
+          Answer busy = Answer.parse((status + new String(in.readAllBytes(), StandardCharsets.ISO_8859_1))
+              .getBytes(StandardCharsets.ISO_8859_1));
+          assertEquals("1", busy.headers().get("Retry-After"));
+        }
+        seen.merge(status, 1, Integer::sum);
+      }
+      assertEquals(Map.of("HTTP/1.1 503", sent - ClientPool.REMOTE_REQUESTS,
+          "HTTP/1.1 200", ClientPool.REMOTE_THREADS,
+          "waiting", ClientPool.REMOTE_REQUESTS - ClientPool.REMOTE_THREADS), seen);
+    } finally {
+      for (Socket socket : stalled) {
+        socket.close();
+      }
+      server.close();
+    }
+  }
+
+  /** How many of the sockets have an answer's first bytes to read. */
+  private static int withBytes(List<Socket> sockets) throws IOException {
+    int count = 0;
+    for (Socket socket : sockets) {
+      count += socket.getInputStream().available() >= 12 ? 1 : 0;
+    }
+    return count;
   }
 
   /** The answer to a request sent from the given loopback address to 127.0.0.1. */
