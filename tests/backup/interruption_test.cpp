@@ -272,6 +272,7 @@ TEST_F(Interruption, AJournalThatIsNotTheServersOwnIsLeftWithAllItNamesAndTheUse
   constexpr char k_journal[] = ".emberkeep-journal-full-pre-restore-9.json";
   constexpr char k_safety[] = ".emberkeep-partial-full-pre-restore-9";
   constexpr char k_aside[] = ".emberkeep-aside-full-pre-restore-9";
+  constexpr char k_import_journal[] = ".emberkeep-journal-import-9.json";
   const std::string restore = R"({"change":"restore","items":["world","mods"],"existed":["world","mods"]})";
   // Beside the server folder, so that "../outside" names it.
   const Path outside = server_path().parent_path() / "outside";
@@ -286,6 +287,8 @@ TEST_F(Interruption, AJournalThatIsNotTheServersOwnIsLeftWithAllItNamesAndTheUse
     bool makes_links;
     std::function<void(const Path& folder)> plant;
     bool in_server_folder = false;
+    /// Whether the journal is `k_import_journal`, told as a world import's.
+    bool import = false;
   };
   const Case cases[] = {
       {"a safety copy that is a link to a folder outside", true,
@@ -307,6 +310,11 @@ TEST_F(Interruption, AJournalThatIsNotTheServersOwnIsLeftWithAllItNamesAndTheUse
          sandbox.write(folder / k_journal, R"({"change":"restore","items":["../outside"],"existed":[]})");
          fs::create_directories(folder / k_safety);
        }},
+      {"an item that is the backups in another case", false,
+       [&](const Path& folder) {
+         sandbox.write(folder / k_journal, R"({"change":"restore","items":["Backups"],"existed":[]})");
+         fs::create_directories(folder / k_safety);
+       }},
       {"a journal larger than a change writes", false,
        [&](const Path& folder) {
          sandbox.write(folder / k_journal, restore + std::string(70'000, ' '));
@@ -317,6 +325,12 @@ TEST_F(Interruption, AJournalThatIsNotTheServersOwnIsLeftWithAllItNamesAndTheUse
          sandbox.write(folder / k_journal, restore.substr(0, 30));
          fill(folder / k_safety);
        }},
+      {"an import's journal cut off beside its moved items", false,
+       [&](const Path&) {
+         write(k_import_journal, R"({"change":"import","items":["world"],)");
+         fill(server_path(".emberkeep-aside-import-9"));
+       },
+       true, true},
       {"moved items beside the server's that are a link to a folder outside", true,
        [&](const Path& folder) {
          write(k_journal, restore);
@@ -359,8 +373,10 @@ TEST_F(Interruption, AJournalThatIsNotTheServersOwnIsLeftWithAllItNamesAndTheUse
     EXPECT_THAT(
         console_lines(*this),
         ElementsAre(StartsWith(
-            "Emberkeep: 복원 기록을 믿을 수 없어 그대로 두었습니다: " +
-            utf8_of_path(server_path(test.in_server_folder ? "" : "backups/pre-restore") / k_journal) +
+            std::string(test.import ? "Emberkeep: 월드 가져오기 기록을 믿을 수 없어 그대로 두었습니다: "
+                                    : "Emberkeep: 복원 기록을 믿을 수 없어 그대로 두었습니다: ") +
+            utf8_of_path(server_path(test.in_server_folder ? "" : "backups/pre-restore") /
+                         (test.import ? k_import_journal : k_journal)) +
             " (")));
     if (HasFailure()) return;
   }

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "commands/models/json_reader.h"
+#include "commands/models/text.h"
 #include "commands/storage/atomic_write.h"
 #include "commands/storage/file_helpers.h"
 #include "commands/storage/names.h"
@@ -82,14 +83,15 @@ Path moved_aside_folder(const Path& server_folder, std::string_view backup) {
 }
 
 /// Fails for a record that no change of this system writes: an unknown change, or an item that is no plain
-/// name in the server folder (the backups, a hidden name such as the journal's own, a path).
+/// name in the server folder (the backups, in any case, as Windows takes names so; a hidden name such as the
+/// journal's own; a path).
 Result<> check_record(const ChangeRecord& record) {
   if (record.change != "restore" && record.change != "import") {
     return fail("알 수 없는 변경입니다: " + record.change);
   }
   for (const std::string& item : record.items) {
     const Result<std::string> name = safe_file_name(item, "기록의 항목");
-    if (!name || *name != item || item == "backups" || item.starts_with(".")) {
+    if (!name || *name != item || to_ascii_lower(item) == "backups" || item.starts_with(".")) {
       return fail("기록의 항목 이름이 안전하지 않습니다: " + item);
     }
   }
@@ -137,6 +139,20 @@ Result<ChangeJournal> trusted_change(const Path& server_folder, const Path& file
                        .record = std::move(record)};
 }
 
+/// Whether the journal `file`, for the backup `backup`, that lies at `place` is that of a world import, as
+/// far as one that is not trusted tells: by its backup's name or its folder of `backups`, else by its record
+/// when that reads.
+bool tells_of_import(const Path& file, JournalPlace place, std::string_view backup) {
+  if (backup.starts_with("import-") ||
+      (place == JournalPlace::AmongBackups && file.parent_path().filename() == "worlds")) {
+    return true;
+  }
+  const Result<std::string> text = read_record_file(file);
+  const Result<ChangeRecord> record =
+      text ? read_json_text<ChangeRecord>(*text) : Result<ChangeRecord>(fail(text.error()));
+  return record && record->change == "import";
+}
+
 /// Puts right the change whose journal `file`, for the backup `backup`, a stopped process left at `place`,
 /// and tells the user with `report_start_up_notice`. A change whose moved items are still aside is undone
 /// (when the undo fails, the journal and the items stay for the next start to try again), unless they wait
@@ -148,8 +164,11 @@ void recover_change(const Path& server_folder, const Path& file, JournalPlace pl
                     std::string_view backup) {
   const Result<ChangeJournal> found = trusted_change(server_folder, file, place, backup);
   if (!found) {
-    report_start_up_notice(server_folder, "복원 기록을 믿을 수 없어 그대로 두었습니다: " +
-                                              utf8_of_path(file) + " (" + found.error() + ")");
+    report_start_up_notice(server_folder,
+                           std::string(tells_of_import(file, place, backup)
+                                           ? "월드 가져오기 기록을 믿을 수 없어 그대로 두었습니다: "
+                                           : "복원 기록을 믿을 수 없어 그대로 두었습니다: ") +
+                               utf8_of_path(file) + " (" + found.error() + ")");
     return;
   }
   const ChangeJournal& journal = *found;
