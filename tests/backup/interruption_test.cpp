@@ -383,9 +383,10 @@ TEST_F(Interruption, AJournalThatIsNotTheServersOwnIsLeftWithAllItNamesAndTheUse
 }
 
 #ifndef _WIN32  // links
-/// `backups` may be a link, as a user may keep the backups elsewhere: a journal behind it on the server's own
-/// file system is acted on, one on another file system is none of the server's.
-TEST_F(Interruption, AJournalBehindALinkedBackupsFolderCountsOnlyOnTheServersOwnFileSystem) {
+/// `backups` may be a link, as a user may keep the backups elsewhere, but no change writes a journal behind
+/// it, and what it leads to may be another server's `backups`: a journal there is left with all it names
+/// (the sweep too keeps the hidden backup beside it), on the server's own file system or not.
+TEST_F(Interruption, AJournalBehindALinkedBackupsFolderIsLeftWithAllItNames) {
   struct stat shared_memory {};
   struct stat build_tree {};
   const bool other_file_system = ::stat("/dev/shm", &shared_memory) == 0 &&
@@ -393,21 +394,21 @@ TEST_F(Interruption, AJournalBehindALinkedBackupsFolderCountsOnlyOnTheServersOwn
                                  shared_memory.st_dev != build_tree.st_dev;
   const struct {
     Path backups;
-    bool undone;
+    bool same_file_system;
   } cases[] = {
-      {sandbox.path("kept-backups"), true},
+      // Another server's backups on the same disk, whose restore was stopped.
+      {sandbox.path("servers/beta/backups"), true},
       {Path("/dev/shm") / ("emberkeep-test-" + std::to_string(::getpid())), false},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.backups.string());
-    if (!test.undone && !other_file_system) {
+    if (!test.same_file_system && !other_file_system) {
       std::printf("Skipped the row of %s: /dev/shm is on the build tree's file system.\n",
                   test.backups.c_str());
       continue;
     }
     fs::remove_all(server_path());
     add_full_server();
-    const TreeContent before = server_items(*this);
     const Path safety = test.backups / "pre-restore/.emberkeep-partial-full-pre-restore-9";
     fs::create_directories(safety);
     fs::copy(server_path("world"), safety / "world", fs::copy_options::recursive);
@@ -420,19 +421,12 @@ TEST_F(Interruption, AJournalBehindALinkedBackupsFolderCountsOnlyOnTheServersOwn
     const TreeContent kept = tree_content(test.backups);
 
     recover_backups_at_start_up(server_path());
-    if (test.undone) {
-      EXPECT_EQ(server_items(*this), before);
-      EXPECT_THAT(sandbox.files_in(test.backups), IsEmpty());
-      EXPECT_THAT(console_lines(*this),
-                  ElementsAre("Emberkeep: 지난 복원이 중단되어 복원 전 상태로 되돌렸습니다."));
-    } else {
-      EXPECT_EQ(server_items(*this), half);
-      EXPECT_EQ(tree_content(test.backups), kept);
-      EXPECT_THAT(
-          console_lines(*this),
-          ElementsAre(testing::AllOf(StartsWith("Emberkeep: 복원 기록을 믿을 수 없어 그대로 두었습니다: "),
-                                     HasSubstr("다른 파일 시스템"))));
-    }
+    EXPECT_EQ(server_items(*this), half);
+    EXPECT_EQ(tree_content(test.backups), kept);
+    EXPECT_THAT(
+        console_lines(*this),
+        ElementsAre(testing::AllOf(StartsWith("Emberkeep: 복원 기록을 믿을 수 없어 그대로 두었습니다: "),
+                                   HasSubstr("링크입니다: " + utf8_of_path(server_path("backups"))))));
     fs::remove_all(test.backups);
   }
 }
