@@ -339,15 +339,6 @@ TEST_F(Interruption, AJournalThatIsNotTheServersOwnIsLeftWithAllItNamesAndTheUse
          sandbox.write(folder / k_safety / "world/level.dat", "half copied");
        },
        true},
-      {"moved items beside the server's whose backups/pre-restore is a link to a folder outside", true,
-       [&](const Path& folder) {
-         write(k_journal, restore);
-         fill(server_path(k_aside));
-         sandbox.write(outside / k_safety / "world/level.dat", "not the server's");
-         fs::remove(folder);
-         fs::create_directory_symlink(outside, folder);
-       },
-       true},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
@@ -383,6 +374,57 @@ TEST_F(Interruption, AJournalThatIsNotTheServersOwnIsLeftWithAllItNamesAndTheUse
 }
 
 #ifndef _WIN32  // links
+/// Where the folder of `backups` that keeps a change's backup is a link, the change's moved items wait in the
+/// server folder. A change stopped after it moved some puts them back at the next start, as what it brought
+/// in are copies, but leaves all that lies behind the link, and takes no backup there for whole.
+TEST_F(Interruption, MovedItemsOfAServerWhoseBackupFolderIsALinkGoBackAndWhatTheLinkLeadsToStays) {
+  const struct {
+    const char* folder;
+    const char* backup;
+    const char* journal;
+    Texts moved;
+    const char* told;
+  } cases[] = {
+      {"worlds",
+       "import-9",
+       R"({"change":"import","items":["world","world_nether","world_the_end"],)"
+       R"("existed":["world","world_nether","world_the_end"]})",
+       {"world"},
+       "지난 월드 가져오기가 중단되어 가져오기 전 상태로 되돌렸습니다."},
+      {"pre-restore",
+       "full-pre-restore-9",
+       R"({"change":"restore","items":["mods","world"],"existed":["mods","world"]})",
+       {"mods", "world"},
+       "지난 복원이 중단되어 복원 전 상태로 되돌렸습니다."},
+  };
+  const Path outside = server_path().parent_path() / "outside";
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.backup);
+    fs::remove_all(server_path());
+    fs::remove_all(outside);
+    add_full_server();
+    const TreeContent before = server_items(*this);
+    // Behind the link, the backup's reserved hidden name and a backup of that name, neither the server's.
+    sandbox.write(outside / (".emberkeep-partial-" + std::string(test.backup)) / "world/level.dat", "half");
+    sandbox.write(outside / test.backup / "world/level.dat", "not the server's");
+    fs::create_directories(server_path("backups"));
+    fs::create_directory_symlink(outside, server_path("backups") / test.folder);
+    const Path aside = server_path(".emberkeep-aside-" + std::string(test.backup));
+    fs::create_directories(aside);
+    for (const std::string& item : test.moved) fs::rename(server_path(item), aside / item);
+    write("world/level.dat", "half of the new world");
+    write(".emberkeep-journal-" + std::string(test.backup) + ".json", test.journal);
+    const TreeContent kept = tree_content(outside);
+
+    recover_backups_at_start_up(server_path());
+    EXPECT_EQ(server_items(*this), before);
+    EXPECT_THAT(hidden_entries(), IsEmpty());
+    EXPECT_EQ(tree_content(outside), kept);
+    EXPECT_THAT(console_lines(*this), ElementsAre("Emberkeep: " + std::string(test.told)));
+    if (HasFailure()) return;
+  }
+}
+
 /// `backups` may be a link, as a user may keep the backups elsewhere, but no change writes a journal behind
 /// it, and what it leads to may be another server's `backups`: a journal there is left with all it names
 /// (the sweep too keeps the hidden backup beside it), on the server's own file system or not.

@@ -113,9 +113,10 @@ void remove_ended_journal(const Path& server_folder, const Path& file, std::stri
 enum class JournalPlace { AmongBackups, InServerFolder };
 
 /// The change that the journal `file`, for the backup `backup`, tells of, once its record is read and
-/// trusted. In the server folder the record's change tells which folder of `backups` keeps the backup, and
-/// that folder must be no link: the undo removes the backup's reserved hidden name there, and a backup whole
-/// there lets the moved items go.
+/// trusted. In the server folder the record's change tells which folder of `backups` keeps the backup; where
+/// that folder is not the server's own, neither its backup's reserved hidden name there is removed nor a
+/// backup there lets the moved items go. Their undo stays safe: the items that a change brings in are copies
+/// of a backup or of a folder outside.
 Result<ChangeJournal> trusted_change(const Path& server_folder, const Path& file, JournalPlace place,
                                      std::string_view backup) {
   const Path hidden = place == JournalPlace::InServerFolder
@@ -129,14 +130,12 @@ Result<ChangeJournal> trusted_change(const Path& server_folder, const Path& file
                          .record = std::move(record)};
   }
   const Path folder = backup_folder(server_folder, record.change);
-  EK_TRY_ASSIGN(const EntryStatus status, entry_status(folder));
-  if (status.type != EntryType::Folder && status.type != EntryType::Missing) {
-    return fail((status.type == EntryType::Link ? "링크입니다: " : "폴더가 아닙니다: ") +
-                utf8_of_path(folder));
-  }
+  const bool own =
+      check_own_entry(server_folder, folder, EntryType::Folder, true, BackupsFolder::AnyDisk).has_value();
   return ChangeJournal{.server_folder = server_folder,
                        .aside = {.partial = hidden, .whole = folder / path_from_utf8(backup)},
-                       .record = std::move(record)};
+                       .record = std::move(record),
+                       .backup_folder_own = own};
 }
 
 /// Whether the journal `file`, for the backup `backup`, that lies at `place` is that of a world import, as
@@ -173,7 +172,7 @@ void recover_change(const Path& server_folder, const Path& file, JournalPlace pl
   }
   const ChangeJournal& journal = *found;
   const RecoveryTexts texts = recovery_texts(journal.record.change);
-  const bool backup_whole = path_or_link_exists(journal.aside.whole);
+  const bool backup_whole = journal.backup_folder_own && path_or_link_exists(journal.aside.whole);
   // The backup is whole only once every item is in place; moved by copy, the items stay in the server folder
   // until the backup is.
   if (path_or_link_exists(journal.aside.partial) && !(moves_by_copy(journal) && backup_whole)) {
@@ -276,7 +275,9 @@ Result<> undo_change(const ChangeJournal& journal) {
   // Without the journal, what is left of the hidden backup is a leftover that the next start removes.
   EK_TRY(remove_file(journal_file(journal.aside)));
   EK_TRY(remove_tree(journal.aside.partial));
-  if (moves_by_copy(journal)) std::ignore = remove_tree(backup_on_its_way(journal).partial);
+  if (moves_by_copy(journal) && journal.backup_folder_own) {
+    std::ignore = remove_tree(backup_on_its_way(journal).partial);
+  }
   return {};
 }
 
