@@ -290,14 +290,19 @@ Result<> finish_change(const ChangeJournal& journal) {
     // The new items first, on the server's disk; the change is whole once the backup is.
     EK_TRY(sync_file_system(journal.server_folder));
     EK_TRY(copy_into_backup(journal));
-    std::ignore = remove_tree(journal.aside.partial);
   } else {
     // Flushes the new items and the backup's folder names with them.
     EK_TRY(complete_partial_folder(journal.aside));
   }
   // Done from here on: a journal that stays is found, and removed, by the next start.
   std::ignore = sync_to_disk(journal.server_folder);
-  std::ignore = remove_file(journal_file(journal.aside));
+  if (remove_file(journal_file(journal.aside)) && moves_by_copy(journal)) {
+    // The moved items that wait in the server folder go only once the journal is gone from the disk: what a
+    // stop leaves of them then is a leftover that the next start removes, never a part of them that it would
+    // put back as if they were all.
+    std::ignore = sync_to_disk(journal.server_folder);
+    std::ignore = remove_tree(journal.aside.partial);
+  }
   return {};
 }
 

@@ -69,7 +69,7 @@ void abandon_change(const ChangeJournal& journal);
 
 /// Flushes the new items, makes the backup whole (a world import that replaced nothing keeps none) and
 /// removes the journal. Items that wait in the server folder are copied into the backup first, and go once
-/// it is whole; a failure before then leaves them for `undo_change`.
+/// it is whole and the journal is gone; a failure before then leaves them for `undo_change`.
 [[nodiscard]] Result<> finish_change(const ChangeJournal& journal);
 
 /// The record of a journal file, read with `read_record_file`'s bound; fails for one that is too large,
