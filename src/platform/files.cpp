@@ -184,15 +184,6 @@ Result<bool> create_folder_if_new(const Path& folder) {
   return fail(last_os_error_text());
 }
 
-Result<bool> on_same_file_system(const Path& first, const Path& second) {
-  struct stat first_status {};
-  struct stat second_status {};
-  if (::stat(first.c_str(), &first_status) != 0 || ::stat(second.c_str(), &second_status) != 0) {
-    return fail(last_os_error_text());
-  }
-  return first_status.st_dev == second_status.st_dev;
-}
-
 Result<> rename_path(const Path& from, const Path& to) {
   return outcome_of_call(std::rename(from.c_str(), to.c_str()) == 0);
 }

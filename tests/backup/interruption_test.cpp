@@ -272,6 +272,7 @@ TEST_F(Interruption, AJournalThatIsNotTheServersOwnIsLeftWithAllItNamesAndTheUse
   constexpr char k_journal[] = ".emberkeep-journal-full-pre-restore-9.json";
   constexpr char k_safety[] = ".emberkeep-partial-full-pre-restore-9";
   constexpr char k_aside[] = ".emberkeep-aside-full-pre-restore-9";
+  constexpr char k_import_journal[] = ".emberkeep-journal-import-9.json";
   const std::string restore = R"({"change":"restore","items":["world","mods"],"existed":["world","mods"]})";
   // Beside the server folder, so that "../outside" names it.
   const Path outside = server_path().parent_path() / "outside";
@@ -286,6 +287,8 @@ TEST_F(Interruption, AJournalThatIsNotTheServersOwnIsLeftWithAllItNamesAndTheUse
     bool makes_links;
     std::function<void(const Path& folder)> plant;
     bool in_server_folder = false;
+    /// Whether the journal is `k_import_journal`, told as a world import's.
+    bool import = false;
   };
   const Case cases[] = {
       {"a safety copy that is a link to a folder outside", true,
@@ -307,6 +310,11 @@ TEST_F(Interruption, AJournalThatIsNotTheServersOwnIsLeftWithAllItNamesAndTheUse
          sandbox.write(folder / k_journal, R"({"change":"restore","items":["../outside"],"existed":[]})");
          fs::create_directories(folder / k_safety);
        }},
+      {"an item that is the backups in another case", false,
+       [&](const Path& folder) {
+         sandbox.write(folder / k_journal, R"({"change":"restore","items":["Backups"],"existed":[]})");
+         fs::create_directories(folder / k_safety);
+       }},
       {"a journal larger than a change writes", false,
        [&](const Path& folder) {
          sandbox.write(folder / k_journal, restore + std::string(70'000, ' '));
@@ -317,21 +325,18 @@ TEST_F(Interruption, AJournalThatIsNotTheServersOwnIsLeftWithAllItNamesAndTheUse
          sandbox.write(folder / k_journal, restore.substr(0, 30));
          fill(folder / k_safety);
        }},
+      {"an import's journal cut off beside its moved items", false,
+       [&](const Path&) {
+         write(k_import_journal, R"({"change":"import","items":["world"],)");
+         fill(server_path(".emberkeep-aside-import-9"));
+       },
+       true, true},
       {"moved items beside the server's that are a link to a folder outside", true,
        [&](const Path& folder) {
          write(k_journal, restore);
          fs::create_directory_symlink(outside, server_path(k_aside));
          // The backup's hidden name stays reserved while the journal is there.
          sandbox.write(folder / k_safety / "world/level.dat", "half copied");
-       },
-       true},
-      {"moved items beside the server's whose backups/pre-restore is a link to a folder outside", true,
-       [&](const Path& folder) {
-         write(k_journal, restore);
-         fill(server_path(k_aside));
-         sandbox.write(outside / k_safety / "world/level.dat", "not the server's");
-         fs::remove(folder);
-         fs::create_directory_symlink(outside, folder);
        },
        true},
   };
@@ -359,17 +364,71 @@ TEST_F(Interruption, AJournalThatIsNotTheServersOwnIsLeftWithAllItNamesAndTheUse
     EXPECT_THAT(
         console_lines(*this),
         ElementsAre(StartsWith(
-            "Emberkeep: 복원 기록을 믿을 수 없어 그대로 두었습니다: " +
-            utf8_of_path(server_path(test.in_server_folder ? "" : "backups/pre-restore") / k_journal) +
+            std::string(test.import ? "Emberkeep: 월드 가져오기 기록을 믿을 수 없어 그대로 두었습니다: "
+                                    : "Emberkeep: 복원 기록을 믿을 수 없어 그대로 두었습니다: ") +
+            utf8_of_path(server_path(test.in_server_folder ? "" : "backups/pre-restore") /
+                         (test.import ? k_import_journal : k_journal)) +
             " (")));
     if (HasFailure()) return;
   }
 }
 
 #ifndef _WIN32  // links
-/// `backups` may be a link, as a user may keep the backups elsewhere: a journal behind it on the server's own
-/// file system is acted on, one on another file system is none of the server's.
-TEST_F(Interruption, AJournalBehindALinkedBackupsFolderCountsOnlyOnTheServersOwnFileSystem) {
+/// Where the folder of `backups` that keeps a change's backup is a link, the change's moved items wait in the
+/// server folder. A change stopped after it moved some puts them back at the next start, as what it brought
+/// in are copies, but leaves all that lies behind the link, and takes no backup there for whole.
+TEST_F(Interruption, MovedItemsOfAServerWhoseBackupFolderIsALinkGoBackAndWhatTheLinkLeadsToStays) {
+  const struct {
+    const char* folder;
+    const char* backup;
+    const char* journal;
+    Texts moved;
+    const char* told;
+  } cases[] = {
+      {"worlds",
+       "import-9",
+       R"({"change":"import","items":["world","world_nether","world_the_end"],)"
+       R"("existed":["world","world_nether","world_the_end"]})",
+       {"world"},
+       "지난 월드 가져오기가 중단되어 가져오기 전 상태로 되돌렸습니다."},
+      {"pre-restore",
+       "full-pre-restore-9",
+       R"({"change":"restore","items":["mods","world"],"existed":["mods","world"]})",
+       {"mods", "world"},
+       "지난 복원이 중단되어 복원 전 상태로 되돌렸습니다."},
+  };
+  const Path outside = server_path().parent_path() / "outside";
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.backup);
+    fs::remove_all(server_path());
+    fs::remove_all(outside);
+    add_full_server();
+    const TreeContent before = server_items(*this);
+    // Behind the link, the backup's reserved hidden name and a backup of that name, neither the server's.
+    sandbox.write(outside / (".emberkeep-partial-" + std::string(test.backup)) / "world/level.dat", "half");
+    sandbox.write(outside / test.backup / "world/level.dat", "not the server's");
+    fs::create_directories(server_path("backups"));
+    fs::create_directory_symlink(outside, server_path("backups") / test.folder);
+    const Path aside = server_path(".emberkeep-aside-" + std::string(test.backup));
+    fs::create_directories(aside);
+    for (const std::string& item : test.moved) fs::rename(server_path(item), aside / item);
+    write("world/level.dat", "half of the new world");
+    write(".emberkeep-journal-" + std::string(test.backup) + ".json", test.journal);
+    const TreeContent kept = tree_content(outside);
+
+    recover_backups_at_start_up(server_path());
+    EXPECT_EQ(server_items(*this), before);
+    EXPECT_THAT(hidden_entries(), IsEmpty());
+    EXPECT_EQ(tree_content(outside), kept);
+    EXPECT_THAT(console_lines(*this), ElementsAre("Emberkeep: " + std::string(test.told)));
+    if (HasFailure()) return;
+  }
+}
+
+/// `backups` may be a link, as a user may keep the backups elsewhere, but no change writes a journal behind
+/// it, and what it leads to may be another server's `backups`: a journal there is left with all it names
+/// (the sweep too keeps the hidden backup beside it), on the server's own file system or not.
+TEST_F(Interruption, AJournalBehindALinkedBackupsFolderIsLeftWithAllItNames) {
   struct stat shared_memory {};
   struct stat build_tree {};
   const bool other_file_system = ::stat("/dev/shm", &shared_memory) == 0 &&
@@ -377,21 +436,21 @@ TEST_F(Interruption, AJournalBehindALinkedBackupsFolderCountsOnlyOnTheServersOwn
                                  shared_memory.st_dev != build_tree.st_dev;
   const struct {
     Path backups;
-    bool undone;
+    bool same_file_system;
   } cases[] = {
-      {sandbox.path("kept-backups"), true},
+      // Another server's backups on the same disk, whose restore was stopped.
+      {sandbox.path("servers/beta/backups"), true},
       {Path("/dev/shm") / ("emberkeep-test-" + std::to_string(::getpid())), false},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.backups.string());
-    if (!test.undone && !other_file_system) {
+    if (!test.same_file_system && !other_file_system) {
       std::printf("Skipped the row of %s: /dev/shm is on the build tree's file system.\n",
                   test.backups.c_str());
       continue;
     }
     fs::remove_all(server_path());
     add_full_server();
-    const TreeContent before = server_items(*this);
     const Path safety = test.backups / "pre-restore/.emberkeep-partial-full-pre-restore-9";
     fs::create_directories(safety);
     fs::copy(server_path("world"), safety / "world", fs::copy_options::recursive);
@@ -404,19 +463,12 @@ TEST_F(Interruption, AJournalBehindALinkedBackupsFolderCountsOnlyOnTheServersOwn
     const TreeContent kept = tree_content(test.backups);
 
     recover_backups_at_start_up(server_path());
-    if (test.undone) {
-      EXPECT_EQ(server_items(*this), before);
-      EXPECT_THAT(sandbox.files_in(test.backups), IsEmpty());
-      EXPECT_THAT(console_lines(*this),
-                  ElementsAre("Emberkeep: 지난 복원이 중단되어 복원 전 상태로 되돌렸습니다."));
-    } else {
-      EXPECT_EQ(server_items(*this), half);
-      EXPECT_EQ(tree_content(test.backups), kept);
-      EXPECT_THAT(
-          console_lines(*this),
-          ElementsAre(testing::AllOf(StartsWith("Emberkeep: 복원 기록을 믿을 수 없어 그대로 두었습니다: "),
-                                     HasSubstr("다른 파일 시스템"))));
-    }
+    EXPECT_EQ(server_items(*this), half);
+    EXPECT_EQ(tree_content(test.backups), kept);
+    EXPECT_THAT(
+        console_lines(*this),
+        ElementsAre(testing::AllOf(StartsWith("Emberkeep: 복원 기록을 믿을 수 없어 그대로 두었습니다: "),
+                                   HasSubstr("링크입니다: " + utf8_of_path(server_path("backups"))))));
     fs::remove_all(test.backups);
   }
 }

@@ -285,6 +285,7 @@ TEST_F(Restore, RefusesBeforeCopyingAnything) {
   }
   write("backups/worlds/import-bad/\xff/level.dat", "w");
   write("backups/worlds/import-slash/a\\b/level.dat", "w");
+  write("backups/worlds/import-dot/.world/level.dat", "w");
   write("backups-other/y/level.dat", "outside");
   fs::create_symlink("../../backups-other/y", server_path("backups/worlds/y"));
 
@@ -304,6 +305,7 @@ TEST_F(Restore, RefusesBeforeCopyingAnything) {
        "않았습니다."},
       {"import-bad", "백업 월드 이름을 읽을 수 없습니다."},
       {"import-slash", "월드 폴더 이름이 안전하지 않습니다."},
+      {"import-dot", "'.'으로 시작하는 월드 이름(.world)은 복원하거나 가져올 수 없습니다."},
   };
   const TreeContent before = tree_content(server_path());
   for (const auto& [id, refusal] : refusals) EXPECT_EQ(restore(id), refusal) << id;
@@ -311,6 +313,8 @@ TEST_F(Restore, RefusesBeforeCopyingAnything) {
 
   write("server.properties", "level-name=backups\n");
   EXPECT_EQ(restore("world-1"), "server.properties의 level-name 값이 안전하지 않습니다.");
+  write("server.properties", "level-name=.world\n");
+  EXPECT_EQ(restore("world-1"), "'.'으로 시작하는 월드 이름(.world)은 복원하거나 가져올 수 없습니다.");
   write("server.properties", "level-name=world\n");
   {
     const ServerChangeClaim claim =

@@ -206,37 +206,54 @@ TEST_F(Rollback, NothingIsDeletedAndTheRestoredItemsAreFlushedBeforeTheSafetyCop
 #ifndef _WIN32  // fork
 TEST_P(Rollback, ARestoreKilledAtAnyStepIsAfterTheNextStartUndoneOrCompleteWithNothingLeftBehind) {
   if (!use_backups_place(GetParam())) GTEST_SKIP() << k_no_other_disk;
-  for (const Scenario& scenario : {scenarios()[0], scenarios()[4]}) {
-    SCOPED_TRACE(scenario.name);
-    const auto [calls, restored] = trace(scenario);
-    for (size_t k = 0; k < calls.size(); ++k) {
-      SCOPED_TRACE("killed before call " + std::to_string(k) + " (" + calls[k] + ")");
-      const std::string id = set_up(scenario);
-      const TreeContent before = server_files(*this);
-      const pid_t child = ::fork();
-      ASSERT_GE(child, 0);
-      if (child == 0) {
-        size_t count = 0;
-        before_system_call = [&](std::string_view) { return count++ < k || std::raise(SIGKILL) == 0; };
-        std::ignore = restore(id);
-        ::_exit(0);
-      }
-      int status = 0;
-      ::waitpid(child, &status, 0);
-      ASSERT_TRUE(WIFSIGNALED(status));
+  // The backups on another disk may be missing at the next start: what the kill left is undone or complete
+  // all the same, and the start after the disk is back finds its safety copy whole or none, and no leftover.
+  const std::vector<bool> disk_missing_at_next_start =
+      GetParam() == BackupsPlace::LinkedToAnotherDisk ? std::vector{false, true} : std::vector{false};
+  for (const bool disk_missing : disk_missing_at_next_start) {
+    SCOPED_TRACE(disk_missing ? "the other disk missing at the next start" : "");
+    for (const Scenario& scenario : {scenarios()[0], scenarios()[4]}) {
+      SCOPED_TRACE(scenario.name);
+      const auto [calls, restored] = trace(scenario);
+      for (size_t k = 0; k < calls.size(); ++k) {
+        SCOPED_TRACE("killed before call " + std::to_string(k) + " (" + calls[k] + ")");
+        const std::string id = set_up(scenario);
+        const TreeContent before = server_files(*this);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+          size_t count = 0;
+          before_system_call = [&](std::string_view) { return count++ < k || std::raise(SIGKILL) == 0; };
+          std::ignore = restore(id);
+          ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
 
-      recover_backups_at_start_up(server_path());
-      const TreeContent after = restorable_files(server_files(*this));
-      const Texts copies = safety_copies();
-      if (after == restorable_files(restored)) {
-        ASSERT_EQ(copies.size(), 1);
-        expect_complete_safety_copy(server_path("backups/pre-restore") / copies[0], before);
-      } else {
-        EXPECT_EQ(after, restorable_files(before));
-        EXPECT_THAT(copies, IsEmpty());
+        if (disk_missing) {
+          fs::rename(other_disk / "backups", other_disk / "away");
+          recover_backups_at_start_up(server_path());
+          fs::rename(other_disk / "away", other_disk / "backups");
+        }
+        recover_backups_at_start_up(server_path());
+        const TreeContent after = restorable_files(server_files(*this));
+        const Texts copies = safety_copies();
+        if (after == restorable_files(restored)) {
+          ASSERT_EQ(copies.size(), 1);
+          expect_complete_safety_copy(server_path("backups/pre-restore") / copies[0], before);
+        } else {
+          EXPECT_EQ(after, restorable_files(before));
+          // Undone while its safety copy was whole on the missing disk.
+          if (disk_missing && copies.size() == 1) {
+            expect_complete_safety_copy(server_path("backups/pre-restore") / copies[0], before);
+          } else {
+            EXPECT_THAT(copies, IsEmpty());
+          }
+        }
+        expect_no_leftovers();
+        if (HasFailure()) return;
       }
-      expect_no_leftovers();
-      if (HasFailure()) return;
     }
   }
 }

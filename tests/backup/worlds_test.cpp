@@ -186,6 +186,8 @@ TEST_F(Worlds, RefusesBeforeStaging) {
       {"level-name=backups", server_path("old-world"), unsafe},
       {"level-name=mods", server_path("old-world"), unsafe},
       {"level-name=.emberkeep-world-import-20250101-000000", server_path("old-world"), unsafe},
+      {"level-name=.world", server_path("old-world"),
+       "'.'으로 시작하는 월드 이름(.world)은 복원하거나 가져올 수 없습니다."},
   };
   const TreeContent before = tree_content(server_path());
   for (const auto& [properties, source, refusal] : refusals) {

@@ -174,5 +174,45 @@ TEST_F(InstallCrash, AMarkWhoseSnapshotCannotBePutBackStaysAndTheUserIsTold) {
   }
 }
 
+/// A user may keep the backups on another disk: `backups` may be a link there, but no link below it.
+TEST_F(InstallCrash, AMarkWhoseSnapshotIsInBackupsOnAnotherDiskIsPutBack) {
+  const Result<bool> same = on_same_file_system("/dev/shm", sandbox.root());
+  if (!same || *same)
+    GTEST_SKIP() << "no other disk: /dev/shm is missing or on the test folder's file system";
+  std::string other_disk = "/dev/shm/emberkeep-test-XXXXXX";
+  ASSERT_NE(::mkdtemp(other_disk.data()), nullptr);
+  for (const bool linked_snapshot : {false, true}) {
+    SCOPED_TRACE(linked_snapshot ? "a snapshot that is a link" : "a snapshot folder");
+    reset();
+    const Path backups = Path(other_disk) / "backups";
+    std::filesystem::remove_all(backups);
+    const Path snapshot = backups / "mods/mods-2-install-transaction";
+    if (linked_snapshot) {
+      sandbox.write(backups / "elsewhere/mods/planted.jar", "planted");
+      std::filesystem::create_directories(snapshot.parent_path());
+      std::filesystem::create_directory_symlink(backups / "elsewhere", snapshot);
+    } else {
+      sandbox.write(snapshot / "mods/snapshot.jar", "from the snapshot");
+    }
+    std::filesystem::create_directory_symlink(backups, folder / "backups");
+    const ModsState before = mods_state();
+    sandbox.write(folder / k_install_mark_file,
+                  R"({"snapshot": "mods-2-install-transaction", "hadMods": true, "hadLock": false})");
+    recover_interrupted_changes();
+    if (linked_snapshot) {
+      EXPECT_EQ(mods_state(), before);
+      EXPECT_TRUE(is_marked());
+      EXPECT_THAT(console_log(),
+                  testing::StartsWith("Emberkeep: 추천 모드 설치 기록을 믿을 수 없어 그대로 두었습니다: "));
+      EXPECT_THAT(console_log(), HasSubstr("링크입니다: "));
+    } else {
+      EXPECT_EQ(mods_state(), (ModsState{{"snapshot.jar", "from the snapshot"}}));
+      EXPECT_FALSE(is_marked());
+      EXPECT_EQ(console_log(), std::string(k_put_back) + "\n");
+    }
+  }
+  std::filesystem::remove_all(other_disk);
+}
+
 }  // namespace
 }  // namespace emberkeep::test

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "commands/models/json_reader.h"
+#include "commands/models/text.h"
 #include "commands/storage/atomic_write.h"
 #include "commands/storage/file_helpers.h"
 #include "commands/storage/names.h"
@@ -82,14 +83,15 @@ Path moved_aside_folder(const Path& server_folder, std::string_view backup) {
 }
 
 /// Fails for a record that no change of this system writes: an unknown change, or an item that is no plain
-/// name in the server folder (the backups, a hidden name such as the journal's own, a path).
+/// name in the server folder (the backups, in any case, as Windows takes names so; a hidden name such as the
+/// journal's own; a path).
 Result<> check_record(const ChangeRecord& record) {
   if (record.change != "restore" && record.change != "import") {
     return fail("알 수 없는 변경입니다: " + record.change);
   }
   for (const std::string& item : record.items) {
     const Result<std::string> name = safe_file_name(item, "기록의 항목");
-    if (!name || *name != item || item == "backups" || item.starts_with(".")) {
+    if (!name || *name != item || to_ascii_lower(item) == "backups" || item.starts_with(".")) {
       return fail("기록의 항목 이름이 안전하지 않습니다: " + item);
     }
   }
@@ -111,9 +113,10 @@ void remove_ended_journal(const Path& server_folder, const Path& file, std::stri
 enum class JournalPlace { AmongBackups, InServerFolder };
 
 /// The change that the journal `file`, for the backup `backup`, tells of, once its record is read and
-/// trusted. In the server folder the record's change tells which folder of `backups` keeps the backup, and
-/// that folder must be no link: the undo removes the backup's reserved hidden name there, and a backup whole
-/// there lets the moved items go.
+/// trusted. In the server folder the record's change tells which folder of `backups` keeps the backup; where
+/// that folder is not the server's own, neither its backup's reserved hidden name there is removed nor a
+/// backup there lets the moved items go. Their undo stays safe: the items that a change brings in are copies
+/// of a backup or of a folder outside.
 Result<ChangeJournal> trusted_change(const Path& server_folder, const Path& file, JournalPlace place,
                                      std::string_view backup) {
   const Path hidden = place == JournalPlace::InServerFolder
@@ -127,14 +130,26 @@ Result<ChangeJournal> trusted_change(const Path& server_folder, const Path& file
                          .record = std::move(record)};
   }
   const Path folder = backup_folder(server_folder, record.change);
-  EK_TRY_ASSIGN(const EntryStatus status, entry_status(folder));
-  if (status.type != EntryType::Folder && status.type != EntryType::Missing) {
-    return fail((status.type == EntryType::Link ? "링크입니다: " : "폴더가 아닙니다: ") +
-                utf8_of_path(folder));
-  }
+  const bool own =
+      check_own_entry(server_folder, folder, EntryType::Folder, true, BackupsFolder::AnyDisk).has_value();
   return ChangeJournal{.server_folder = server_folder,
                        .aside = {.partial = hidden, .whole = folder / path_from_utf8(backup)},
-                       .record = std::move(record)};
+                       .record = std::move(record),
+                       .backup_folder_own = own};
+}
+
+/// Whether the journal `file`, for the backup `backup`, that lies at `place` is that of a world import, as
+/// far as one that is not trusted tells: by its backup's name or its folder of `backups`, else by its record
+/// when that reads.
+bool tells_of_import(const Path& file, JournalPlace place, std::string_view backup) {
+  if (backup.starts_with("import-") ||
+      (place == JournalPlace::AmongBackups && file.parent_path().filename() == "worlds")) {
+    return true;
+  }
+  const Result<std::string> text = read_record_file(file);
+  const Result<ChangeRecord> record =
+      text ? read_json_text<ChangeRecord>(*text) : Result<ChangeRecord>(fail(text.error()));
+  return record && record->change == "import";
 }
 
 /// Puts right the change whose journal `file`, for the backup `backup`, a stopped process left at `place`,
@@ -148,13 +163,16 @@ void recover_change(const Path& server_folder, const Path& file, JournalPlace pl
                     std::string_view backup) {
   const Result<ChangeJournal> found = trusted_change(server_folder, file, place, backup);
   if (!found) {
-    report_start_up_notice(server_folder, "복원 기록을 믿을 수 없어 그대로 두었습니다: " +
-                                              utf8_of_path(file) + " (" + found.error() + ")");
+    report_start_up_notice(server_folder,
+                           std::string(tells_of_import(file, place, backup)
+                                           ? "월드 가져오기 기록을 믿을 수 없어 그대로 두었습니다: "
+                                           : "복원 기록을 믿을 수 없어 그대로 두었습니다: ") +
+                               utf8_of_path(file) + " (" + found.error() + ")");
     return;
   }
   const ChangeJournal& journal = *found;
   const RecoveryTexts texts = recovery_texts(journal.record.change);
-  const bool backup_whole = path_or_link_exists(journal.aside.whole);
+  const bool backup_whole = journal.backup_folder_own && path_or_link_exists(journal.aside.whole);
   // The backup is whole only once every item is in place; moved by copy, the items stay in the server folder
   // until the backup is.
   if (path_or_link_exists(journal.aside.partial) && !(moves_by_copy(journal) && backup_whole)) {
@@ -257,7 +275,9 @@ Result<> undo_change(const ChangeJournal& journal) {
   // Without the journal, what is left of the hidden backup is a leftover that the next start removes.
   EK_TRY(remove_file(journal_file(journal.aside)));
   EK_TRY(remove_tree(journal.aside.partial));
-  if (moves_by_copy(journal)) std::ignore = remove_tree(backup_on_its_way(journal).partial);
+  if (moves_by_copy(journal) && journal.backup_folder_own) {
+    std::ignore = remove_tree(backup_on_its_way(journal).partial);
+  }
   return {};
 }
 
@@ -270,14 +290,19 @@ Result<> finish_change(const ChangeJournal& journal) {
     // The new items first, on the server's disk; the change is whole once the backup is.
     EK_TRY(sync_file_system(journal.server_folder));
     EK_TRY(copy_into_backup(journal));
-    std::ignore = remove_tree(journal.aside.partial);
   } else {
     // Flushes the new items and the backup's folder names with them.
     EK_TRY(complete_partial_folder(journal.aside));
   }
   // Done from here on: a journal that stays is found, and removed, by the next start.
   std::ignore = sync_to_disk(journal.server_folder);
-  std::ignore = remove_file(journal_file(journal.aside));
+  if (remove_file(journal_file(journal.aside)) && moves_by_copy(journal)) {
+    // The moved items that wait in the server folder go only once the journal is gone from the disk: what a
+    // stop leaves of them then is a leftover that the next start removes, never a part of them that it would
+    // put back as if they were all.
+    std::ignore = sync_to_disk(journal.server_folder);
+    std::ignore = remove_tree(journal.aside.partial);
+  }
   return {};
 }
 

@@ -41,6 +41,9 @@ struct ChangeJournal {
   /// a hidden folder in the server folder (`k_moved_aside_prefix`).
   PartialFolder aside;
   ChangeRecord record;
+  /// False where the folder of `backups` that keeps the backup is not the server's own (a link, which may
+  /// lead to another server's): a backup there is never taken for whole, and nothing there is touched.
+  bool backup_folder_own = true;
 };
 
 /// Reserves the backup `name` ("_2"... when taken) in the folder of `backups` that keeps what a change of
@@ -66,7 +69,7 @@ void abandon_change(const ChangeJournal& journal);
 
 /// Flushes the new items, makes the backup whole (a world import that replaced nothing keeps none) and
 /// removes the journal. Items that wait in the server folder are copied into the backup first, and go once
-/// it is whole; a failure before then leaves them for `undo_change`.
+/// it is whole and the journal is gone; a failure before then leaves them for `undo_change`.
 [[nodiscard]] Result<> finish_change(const ChangeJournal& journal);
 
 /// The record of a journal file, read with `read_record_file`'s bound; fails for one that is too large,
@@ -85,9 +88,10 @@ void abandon_change(const ChangeJournal& journal);
 /// again), unless they wait in the server folder for a backup that is whole already; a change whose backup
 /// is whole, or an import that replaced no world, is finished; a journal with neither its moved items nor its
 /// backup is an old record of a change that ended, and goes. A journal is acted on only when it and the
-/// folder of its moved items are the server's own (`check_change_files`), its record reads within the bound
-/// and names plain items, and, for one in the server folder, its backup's folder of `backups` is no link;
-/// else it is left with all it names, and the user is told.
+/// folder of its moved items are the server's own (`check_change_files`) and its record reads within the
+/// bound and names plain items; else it is left with all it names, and the user is told. For one in the
+/// server folder whose backup's folder of `backups` is not the server's own, the moved items go back, and
+/// nothing in that folder is touched.
 void recover_interrupted_changes(const Path& server_folder);
 
 /// Whether `name` in the server folder is a folder of moved items (`k_moved_aside_prefix`) that no journal

@@ -40,6 +40,11 @@ Result<std::string> read_world_level_name(const Path& folder) {
   return std::string("world");
 }
 
+Result<> check_replaceable_world_name(std::string_view name) {
+  if (!name.starts_with('.')) return {};
+  return fail("'.'으로 시작하는 월드 이름(" + std::string(name) + ")은 복원하거나 가져올 수 없습니다.");
+}
+
 std::array<std::string, 3> world_folder_names(std::string_view level_name) {
   const std::string name(level_name);
   return {name, name + "_nether", name + "_the_end"};

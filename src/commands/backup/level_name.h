@@ -24,6 +24,11 @@ inline constexpr std::string_view k_world_import_staging_prefix = ".emberkeep-wo
 /// name or names one of the server's own folders.
 [[nodiscard]] Result<std::string> read_world_level_name(const Path& folder);
 
+/// Fails with "'.'으로 시작하는 월드 이름({name})은 복원하거나 가져올 수 없습니다." for a name beginning
+/// with ".": the record that a restore or a world import keeps while it replaces the worlds names no hidden
+/// item, so that such a change could not be put right after a stop. (Backups take such a world as any other.)
+[[nodiscard]] Result<> check_replaceable_world_name(std::string_view name);
+
 /// The overworld, nether and end folders of a world name under `base`, in this order.
 using WorldFolderPaths = std::array<Path, 3>;
 [[nodiscard]] WorldFolderPaths world_folder_paths(const Path& base, std::string_view level_name);

@@ -6,6 +6,7 @@
 #include "commands/backup/backup_sets.h"
 #include "commands/backup/change_journal.h"
 #include "commands/backup/item_replacement.h"
+#include "commands/backup/level_name.h"
 #include "commands/backup/restore_plan.h"
 #include "commands/models/server_change.h"
 #include "commands/storage/atomic_write.h"
@@ -99,6 +100,7 @@ Result<> restore_backup(AppState& state, const std::string& server_id, const std
   EK_TRY_ASSIGN(const Path backup, find_backup(server_folder, backup_id));
   EK_TRY_ASSIGN(const BackupKind kind, detect_backup_kind(backup));
   EK_TRY_ASSIGN(const RestorePlan plan, plan_restore(server_folder, backup, kind));
+  for (const std::string& item : plan.items) EK_TRY(check_replaceable_world_name(item));
 
   Result<ChangeJournal> prepared =
       prepare_change(server_folder, {.change = "restore", .items = plan.items, .existed = {}},

@@ -166,6 +166,7 @@ Result<WorldImportResult> import_world(AppState& state, const std::string& serve
   if (!chosen) return fail("선택한 월드 폴더를 찾을 수 없습니다.");
   EK_TRY_ASSIGN(const WorldFolderCandidate candidate, inspect_world_folder(*chosen));
   EK_TRY_ASSIGN(const std::string level_name, read_world_level_name(server_folder));
+  EK_TRY(check_replaceable_world_name(level_name));
   const WorldFolderPaths targets = world_folder_paths(server_folder, level_name);
   EK_TRY(check_not_in_use(*chosen, targets));
   const auto siblings = sibling_folders(*chosen);

@@ -28,27 +28,34 @@ Path mark_of(const Path& server_folder) {
   return server_folder / k_install_mark_file;
 }
 
-/// The mark's record, when it and the snapshot that it names are the server's own (`check_change_files`).
-Result<OpenInstall> read_mark(const Path& server_folder) {
+/// A mark read: what it holds and the snapshot folder that it names, or why that name is refused (an unsafe
+/// name is refused as the snapshot is put back).
+struct Mark {
+  OpenInstall open;
+  Result<Path> snapshot;
+};
+
+/// The mark, when it and the snapshot that it names are the server's own (`check_own_entry`); the backups,
+/// where the snapshot lies, may be kept on another disk.
+Result<Mark> read_mark(const Path& server_folder) {
   EK_TRY_ASSIGN(const std::string text, read_record_file(mark_of(server_folder)));
   EK_TRY_ASSIGN(OpenInstall open, read_json_text<OpenInstall>(text));
-  // An unsafe name is refused as the snapshot is put back.
   const Result<std::string> name = safe_file_name(open.snapshot, "스냅샷 폴더");
-  const Path snapshot = name ? snapshots_folder(server_folder) / path_from_utf8(*name) : Path();
-  EK_TRY(check_change_files(server_folder, mark_of(server_folder), snapshot));
-  return open;
+  Result<Path> snapshot = name ? Result<Path>(snapshots_folder(server_folder) / path_from_utf8(*name))
+                               : Result<Path>(fail(name.error()));
+  EK_TRY(check_own_entry(server_folder, mark_of(server_folder), EntryType::File));
+  if (snapshot) {
+    EK_TRY(check_own_entry(server_folder, *snapshot, EntryType::Folder, true, BackupsFolder::AnyDisk));
+  }
+  return Mark{.open = std::move(open), .snapshot = std::move(snapshot)};
 }
 
-Result<ModsSnapshot> snapshot_of_mark(const Path& server_folder, const OpenInstall& open) {
-  EK_TRY_ASSIGN(const std::string name, safe_file_name(open.snapshot, "스냅샷 폴더"));
-  const Path folder = snapshots_folder(server_folder) / path_from_utf8(name);
+Result<> put_back(const Path& server_folder, const Mark& mark) {
+  EK_TRY_ASSIGN(const Path folder, mark.snapshot);
   if (!is_folder(folder)) return fail("설치 전 스냅샷이 없습니다: " + utf8_of_path(folder));
-  return ModsSnapshot{.folder = folder, .had_mods = open.had_mods, .had_lock = open.had_lock};
-}
-
-Result<> put_back(const Path& server_folder, const OpenInstall& open) {
-  EK_TRY_ASSIGN(const ModsSnapshot snapshot, snapshot_of_mark(server_folder, open));
-  EK_TRY(put_back_mods_snapshot(server_folder, snapshot));
+  EK_TRY(put_back_mods_snapshot(
+      server_folder,
+      ModsSnapshot{.folder = folder, .had_mods = mark.open.had_mods, .had_lock = mark.open.had_lock}));
   return close_install_mark(server_folder);
 }
 
@@ -71,14 +78,14 @@ void recover_interrupted_mods_install(const Path& server_folder) {
   // A temporary without its mark was cut short before the install changed anything.
   std::ignore = remove_file(Path(mark_of(server_folder)) += ".tmp");
   if (!path_or_link_exists(mark_of(server_folder))) return;
-  const Result<OpenInstall> open = read_mark(server_folder);
-  if (!open) {
+  const Result<Mark> mark = read_mark(server_folder);
+  if (!mark) {
     report_start_up_notice(server_folder, "추천 모드 설치 기록을 믿을 수 없어 그대로 두었습니다: " +
-                                              utf8_of_path(mark_of(server_folder)) + " (" + open.error() +
+                                              utf8_of_path(mark_of(server_folder)) + " (" + mark.error() +
                                               ")");
     return;
   }
-  if (const Result<> restored = put_back(server_folder, *open); !restored) {
+  if (const Result<> restored = put_back(server_folder, *mark); !restored) {
     report_start_up_notice(server_folder, "중단된 추천 모드 설치를 되돌리지 못했습니다: " + restored.error());
   } else {
     report_start_up_notice(server_folder,

@@ -23,8 +23,8 @@ inline constexpr char k_install_mark_file[] = ".emberkeep-mods-install.json";
 /// When the server folder holds a mark, puts the snapshot it names back, removes the mark and tells the user
 /// (standard error and the server's console log); a snapshot that cannot be put back leaves the mark for the
 /// next start, and the user is told that too. A mark that cannot be read, is larger than a record can be, or
-/// that is not, with its snapshot, the server's own (`check_change_files`) is left with all it names, and the
-/// user is told.
+/// that is not, with its snapshot, the server's own (`check_own_entry`; the snapshot's `backups` may lie on
+/// another disk) is left with all it names, and the user is told.
 void recover_interrupted_mods_install(const Path& server_folder);
 
 }  // namespace emberkeep

@@ -19,20 +19,23 @@ Result<> check_type(const EntryStatus& status, EntryType type, const Path& path)
 
 }  // namespace
 
-Result<> check_own_entry(const Path& server_folder, const Path& path, EntryType type, bool may_be_missing) {
+Result<> check_own_entry(const Path& server_folder, const Path& path, EntryType type, bool may_be_missing,
+                         BackupsFolder backups_folder) {
   const Path relative = path.lexically_normal().lexically_relative(server_folder.lexically_normal());
   if (relative.empty() || relative == "." || *relative.begin() == "..") {
     return fail("서버 폴더 밖에 있습니다: " + utf8_of_path(path));
   }
-  EK_TRY_ASSIGN(const uint64_t own_file_system, file_system_of(server_folder));
+  // The server folder's, or below a `backups` taken on any disk, that of `backups`.
+  EK_TRY_ASSIGN(uint64_t own_file_system, file_system_of(server_folder));
   Path at = server_folder;
   for (auto part = relative.begin(); part != relative.end(); ++part) {
     at /= *part;
     const bool last = std::next(part) == relative.end();
     EK_TRY_ASSIGN(EntryStatus status, entry_status(at));
-    if (status.type == EntryType::Link && part == relative.begin() && *part == "backups" && is_folder(at)) {
-      EK_TRY_ASSIGN(status.file_system, file_system_of(at));
-      status.type = EntryType::Folder;
+    if (backups_folder == BackupsFolder::AnyDisk && part == relative.begin() && *part == "backups" &&
+        is_folder(at)) {
+      EK_TRY_ASSIGN(own_file_system, file_system_of(at));
+      status = {.type = EntryType::Folder, .file_system = own_file_system};
     }
     // Nothing is there to act on.
     if (may_be_missing && status.type == EntryType::Missing) return {};

@@ -14,16 +14,26 @@ namespace emberkeep {
 /// The size above which a record is taken for something that no change wrote; a real one is far smaller.
 inline constexpr size_t k_max_record_bytes = 64 * 1024;
 
+/// How `check_own_entry` takes the server's `backups` folder on the way.
+enum class BackupsFolder {
+  /// As every other folder: no link, on the file system that holds the server folder.
+  Own,
+  /// May be a link to a folder, and lie on any file system (a user may keep the backups on another disk);
+  /// what lies below it is held to the rule on the file system of `backups`.
+  AnyDisk,
+};
+
 /// Fails with the reason unless `path` lies below `server_folder` and it and each folder on the way down to
-/// it is itself of its kind, no link, on the file system that holds the server folder; `path` must be of
-/// `type`, or missing (with or without the folders on the way) when `may_be_missing`. Only `backups` may be a
-/// link, to a folder on that file system (a user may keep the backups elsewhere); what lies below it is held
-/// to the rule again.
+/// it is itself of its kind, no link, on the file system that holds the server folder, but for `backups` as
+/// `backups_folder` says; `path` must be of `type`, or missing (with or without the folders on the way) when
+/// `may_be_missing`.
 [[nodiscard]] Result<> check_own_entry(const Path& server_folder, const Path& path, EntryType type,
-                                       bool may_be_missing = false);
+                                       bool may_be_missing = false,
+                                       BackupsFolder backups_folder = BackupsFolder::Own);
 
 /// `check_own_entry` of a change's record file and of `hidden`, the folder that holds what the change moved
-/// aside, which may be gone already (or is not given: empty).
+/// aside, which may be gone already (or is not given: empty). No change writes its record behind a `backups`
+/// that is a link, which may lead to another server's.
 [[nodiscard]] Result<> check_change_files(const Path& server_folder, const Path& record_file,
                                           const Path& hidden);
 

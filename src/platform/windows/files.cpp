@@ -277,20 +277,6 @@ Result<bool> create_folder_if_new(const Path& folder) {
   return fail(last_windows_error_text());
 }
 
-Result<bool> on_same_file_system(const Path& first, const Path& second) {
-  BY_HANDLE_FILE_INFORMATION information[2]{};
-  const Path* paths[] = {&first, &second};
-  for (size_t index = 0; index < 2; ++index) {
-    // Only the attributes are read; the backup flag lets a folder be opened too.
-    const Handle entry =
-        open_path(*paths[index], FILE_READ_ATTRIBUTES, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
-    if (!entry || !::GetFileInformationByHandle(entry.get(), &information[index])) {
-      return fail(last_windows_error_text());
-    }
-  }
-  return information[0].dwVolumeSerialNumber == information[1].dwVolumeSerialNumber;
-}
-
 Result<> rename_path(const Path& from, const Path& to) {
   // Write-through: the call returns once the move is on the disk. Windows refuses to move a file, or a folder
   // with a file inside, that some handle holds open, and to replace a file so held, even by a handle that
