@@ -4,8 +4,7 @@
 
 #include "platform/os_error.h"
 
-// The queries that std::filesystem answers the same way on every system, and those built on the system's
-// own.
+// The queries that std::filesystem answers the same way on every system.
 
 namespace emberkeep {
 namespace {
@@ -67,12 +66,6 @@ Result<> create_folders(const Path& folder) {
   std::error_code error;
   fs::create_directories(folder, error);
   return outcome_of(error);
-}
-
-Result<bool> on_same_file_system(const Path& first, const Path& second) {
-  EK_TRY_ASSIGN(const uint64_t first_system, file_system_of(first));
-  EK_TRY_ASSIGN(const uint64_t second_system, file_system_of(second));
-  return first_system == second_system;
 }
 
 }  // namespace emberkeep

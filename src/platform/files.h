@@ -102,7 +102,11 @@ using BackwardReceiver = std::function<bool(std::string_view block)>;
 
 /// Whether the two paths, links followed, lie on one file system (one volume on Windows), so that a rename
 /// can move an entry from the one to the other.
-[[nodiscard]] Result<bool> on_same_file_system(const Path& first, const Path& second);
+[[nodiscard]] inline Result<bool> on_same_file_system(const Path& first, const Path& second) {
+  EK_TRY_ASSIGN(const uint64_t first_system, file_system_of(first));
+  EK_TRY_ASSIGN(const uint64_t second_system, file_system_of(second));
+  return first_system == second_system;
+}
 
 /// Moves `from` to `to` in one step, replacing a file there.
 [[nodiscard]] Result<> rename_path(const Path& from, const Path& to);
