@@ -146,10 +146,11 @@ Result<Path> create_new_folder(const Path& parent, std::string_view name) {
 
 Result<std::optional<Path>> backup_server_file(const Path& server_folder, std::string_view file_name,
                                                std::string_view subfolder) {
-  const Path source = server_folder / path_from_utf8(file_name);
-  if (!path_exists(source)) return std::nullopt;
-  EK_TRY_ASSIGN(Path copy, make_stamped_copy(source, server_folder / "backups" / path_from_utf8(subfolder)));
-  return copy;
+  EK_TRY_ASSIGN(const std::optional<StampedCopyOnItsWay> copy,
+                begin_server_file_backup(server_folder, file_name, subfolder));
+  if (!copy) return std::nullopt;
+  EK_TRY_ASSIGN(Path whole, finish_stamped_copy(*copy));
+  return whole;
 }
 
 Result<std::optional<StampedCopyOnItsWay>> begin_server_file_backup(const Path& server_folder,
